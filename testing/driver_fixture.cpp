@@ -1,0 +1,36 @@
+// A fresh root and machine profile for every test.
+#include "testing/driver_fixture.h"
+
+#include <atomic>
+#include <unistd.h>
+
+#include "platform/kernel/virtual_drive.h"
+
+namespace vdtesting {
+namespace fs = std::filesystem;
+
+fs::path BuiltDriverFolder() { return fs::path(VD_DRIVER_DIR); }
+
+void PlatformTest::SetUp() {
+  static std::atomic<int> counter{0};
+  vdplatform::ResetMachine();
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = "vdroot-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
+                     info->test_suite_name() + "." + info->name();
+  for (char& c : name) {
+    if (c == '/') c = '_';
+  }
+  root_ = fs::temp_directory_path() / name;
+  fs::remove_all(root_);
+  ASSERT_TRUE(vdplatform::CreateRootLayout(root_));
+  vdplatform::Machine().root = root_;
+  memoryAtStart_ = vdplatform::CurrentMemoryCounts();
+}
+
+void PlatformTest::TearDown() {
+  vdplatform::ResetMachine();
+  std::error_code error;
+  if (!HasFailure()) fs::remove_all(root_, error);
+}
+
+}  // namespace vdtesting
