@@ -1,0 +1,39 @@
+// The colour module's exported entry points. Each only forwards to the implementation.
+#include "color/bitmap_bits.h"
+#include "color/include/color_module.h"
+#include "color/transform_image.h"
+#include "color/translate_colors.h"
+
+// The module keeps no state of its own; loading and unloading need nothing.
+VD_EXPORT BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
+
+// The image arrives by escape from any application and holds its own size in its first word.
+// The caller vouches that the block it passes holds that many bytes (the renderer compares
+// totalSize with the escape's byte count first); everything inside is checked here.
+VD_EXPORT HANDLE WINAPI CopyColorTransformMToH(const void* image) {
+  if (image == nullptr) return nullptr;
+  const auto* header = static_cast<const ColorTransformImage*>(image);
+  return vdcolor::CopyTransformImage(image, header->totalSize);
+}
+
+VD_EXPORT HANDLE WINAPI FreeColorTransform(HANDLE transform) {
+  return vdcolor::FreeTransform(transform);
+}
+
+VD_EXPORT BOOL WINAPI TranslateColors(HANDLE transform, const COLOR* input, DWORD count,
+                                      COLORTYPE inputType, COLOR* output, COLORTYPE outputType) {
+  return vdcolor::TranslateColorArray(transform, input, count, inputType, output, outputType);
+}
+
+VD_EXPORT BOOL WINAPI TranslateRGBBitmapBits(HANDLE transform, BYTE* source, DWORD format,
+                                             LONG width, LONG height, LONG rowBytes,
+                                             BYTE* output) {
+  return vdcolor::TranslateBitmapBits(transform, source, format, width, height, rowBytes, output);
+}
+
+// The enhancement hand-off is not bound yet: the SC entry points take the plain path.
+VD_EXPORT BOOL WINAPI TranslateRGBBitmapBitsSC(HANDLE transform, BYTE* source, DWORD format,
+                                               LONG width, LONG height, LONG rowBytes,
+                                               BYTE* output, HMODULE) {
+  return vdcolor::TranslateBitmapBits(transform, source, format, width, height, rowBytes, output);
+}
