@@ -56,3 +56,19 @@ function(vd_fuzzer name source)
   target_link_libraries(${name} PRIVATE ${ARGN})
 endfunction()
 add_custom_target(vd_driver_folder ALL)
+
+# vd_resources(TARGET SCRIPT): compiles a resource script with vdrc and links the resulting
+# container into TARGET (a module; the platform finds it in the module's resource section).
+function(vd_resources target script)
+  get_filename_component(script_path ${script} ABSOLUTE)
+  get_filename_component(script_name ${script} NAME_WE)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_${script_name}_resources.cpp)
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND vdrc ${script_path} -o ${out} --depfile ${out}.d
+    DEPENDS vdrc ${script_path}
+    DEPFILE ${out}.d
+    COMMENT "Compiling resources ${script}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${out})
+endfunction()
