@@ -1,0 +1,67 @@
+// Language resource modules for companion programs: the candidate languages of the user, the
+// search for a per-language module by file-name pattern, and the registration table that
+// tells how a registered module holds its languages (as resource languages, chosen by switching
+// the thread locale, or as copies at identifier offsets). Strings, menus and dialogs are looked
+// up through it. ANSI throughout. The table is process-wide and takes no lock: a program
+// registers and frees its modules from one thread at a time.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/base/types.h"
+#include "platform/user/window.h"
+
+namespace vdloader {
+
+inline constexpr int kMaxCandidates = 8;
+inline constexpr int kMaxRegistered = 8;
+inline constexpr LONG kEndOfList = -1;
+
+// The registry key of the loader's language settings.
+inline constexpr char kLanguageKey[] = "Software\\Zavtech\\VDRCL010";
+
+// One registered module: kind 1 holds several resource languages (selectors are LCIDs); kind 0
+// holds one table with each language at an identifier offset (selectors are offsets).
+struct Registration {
+  HMODULE module = nullptr;
+  DWORD kind = 0;
+  LONG selectors[kMaxCandidates] = {kEndOfList, kEndOfList, kEndOfList, kEndOfList,
+                                    kEndOfList, kEndOfList, kEndOfList, kEndOfList};
+};
+
+// The user's candidate languages in order (at most 8).
+std::vector<LCID> CandidateLanguages();
+
+// The file names tried for a pattern, in order: the pattern itself, then "%s" replaced by the
+// three-letter abbreviation of each candidate, then by the two-letter form of each three-letter
+// abbreviation, then by "LOC". Only the first "%s" is replaced; the pattern is never used as a
+// format string.
+std::vector<std::string> LanguageFileNames(const std::string& pattern, bool includePattern);
+
+// The built-in identifier offset of a language identifier, or -1 when it has none.
+LONG BuiltInOffset(LANGID language);
+
+// The registration of `module`, or nullptr.
+const Registration* FindRegistration(HMODULE module);
+void ClearRegistrations();
+
+// The loader's own module and the status-string module loaded at attach.
+HMODULE StatusStringModule();
+void AttachProcess(HINSTANCE self);
+void DetachProcess();
+
+HMODULE LoadLanguageDll(LPCSTR pattern);
+BOOL FreeLanguageDll(HMODULE module);
+HMODULE SetMultiinfTable(HMODULE module, LPCSTR tableName);
+int LoadLanguageString(HMODULE module, UINT id, LPSTR buffer, int size);
+HMENU LoadLanguageMenu(HMODULE module, LPCSTR name);
+HWND LanguageCreateDialog(HINSTANCE instance, HMODULE module, LPCSTR name, HWND owner, DLGPROC procedure,
+                          LPARAM parameter);
+INT_PTR LanguageDialogBox(HINSTANCE instance, HMODULE module, LPCSTR name, HWND owner, DLGPROC procedure,
+                          LPARAM parameter);
+UINT GetLanguageResourceId(HMODULE module, UINT id, LPCSTR type);
+UINT FindFirstResource(HMODULE module, LPCSTR name, LPCSTR type);
+int GetHelpFileName(LPCSTR pattern, LPSTR out);
+
+}  // namespace vdloader
