@@ -1,6 +1,9 @@
 // The colour module's exported entry points. Each only forwards to the implementation.
 #include "color/bitmap_bits.h"
 #include "color/include/color_module.h"
+#include "color/rows.h"
+#include "color/scaling.h"
+#include "color/stretch.h"
 #include "color/transform_image.h"
 #include "color/translate_colors.h"
 
@@ -36,4 +39,72 @@ VD_EXPORT BOOL WINAPI TranslateRGBBitmapBitsSC(HANDLE transform, BYTE* source, D
                                                LONG width, LONG height, LONG rowBytes,
                                                BYTE* output, HMODULE) {
   return vdcolor::TranslateBitmapBits(transform, source, format, width, height, rowBytes, output);
+}
+
+VD_EXPORT DWORD WINAPI TranslateRGBBitmapToBinary(HANDLE transform, BYTE* source, DWORD format,
+                                                  LONG width, LONG height, LONG rowBytes,
+                                                  BYTE* output, DWORD outputFormat,
+                                                  const ScreenSet* screens, DWORD flags) {
+  return vdcolor::RowsToBinary(transform, source, format, width, height, rowBytes, output,
+                               outputFormat, screens, flags);
+}
+
+VD_EXPORT DWORD WINAPI TranslateRGBBitmapToBinaryCache(HANDLE transform, BYTE* source,
+                                                       DWORD format, LONG width, LONG height,
+                                                       LONG rowBytes, BYTE* output,
+                                                       DWORD outputFormat,
+                                                       const ScreenSet* screens, DWORD flags) {
+  return vdcolor::RowsToBinary(transform, source, format, width, height, rowBytes, output,
+                               outputFormat, screens, flags);
+}
+
+VD_EXPORT DWORD WINAPI TranslateRGBBitmapToBinarySC(HANDLE transform, BYTE* source, DWORD format,
+                                                    LONG width, LONG height, LONG rowBytes,
+                                                    BYTE* output, DWORD outputFormat,
+                                                    const ScreenSet* screens, DWORD flags,
+                                                    HMODULE) {
+  return vdcolor::RowsToBinary(transform, source, format, width, height, rowBytes, output,
+                               outputFormat, screens, flags);
+}
+
+VD_EXPORT DWORD WINAPI TranslateRGBBitmapToBinaryCacheSC(HANDLE transform, BYTE* source,
+                                                         DWORD format, LONG width, LONG height,
+                                                         LONG rowBytes, BYTE* output,
+                                                         DWORD outputFormat,
+                                                         const ScreenSet* screens, DWORD flags,
+                                                         HMODULE) {
+  return vdcolor::RowsToBinary(transform, source, format, width, height, rowBytes, output,
+                               outputFormat, screens, flags);
+}
+
+VD_EXPORT DWORD WINAPI TranslateRGBBitmapToBinaryWithScaling(
+    HANDLE transform, BYTE* source, DWORD format, LONG width, LONG height, LONG rowBytes,
+    BYTE* output, DWORD, const ScreenSet* screens, DWORD flags, LONG outputWidth,
+    LONG outputHeight) {
+  return vdcolor::ScaleToBinary(transform, source, format, width, height, rowBytes, output,
+                                screens, flags, outputWidth, outputHeight);
+}
+
+VD_EXPORT DWORD WINAPI TranslateStretchRGBBitmapToBinary(
+    HANDLE transform, const BYTE* source, const BITMAPINFO* info, const RECTL* sourceRect,
+    const RECTL* destinationRect, const PlaneSet* planes, const RECTL* clip,
+    const ScreenSet* screens, DWORD flags) {
+  return vdcolor::StretchToPlanes(transform, source, info, sourceRect, destinationRect, planes,
+                                  clip, screens, flags, false);
+}
+
+VD_EXPORT DWORD WINAPI TranslateStretchRGBBitmapToBinarySC(
+    HANDLE transform, const BYTE* source, const BITMAPINFO* info, const RECTL* sourceRect,
+    const RECTL* destinationRect, const PlaneSet* planes, const RECTL* clip,
+    const ScreenSet* screens, DWORD flags, HMODULE) {
+  return vdcolor::StretchToPlanes(transform, source, info, sourceRect, destinationRect, planes,
+                                  clip, screens, flags, false);
+}
+
+VD_EXPORT DWORD WINAPI TranslateStretchRGBBitmapToGrayBinary(
+    HANDLE transform, const BYTE* source, const BITMAPINFO* info, const RECTL* sourceRect,
+    const RECTL* destinationRect, const PlaneSet* planes, const RECTL* clip,
+    const ScreenSet* screens, DWORD flags) {
+  return vdcolor::StretchToPlanes(transform, source, info, sourceRect, destinationRect, planes,
+                                  clip, screens, flags, true);
 }

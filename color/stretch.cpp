@@ -1,0 +1,246 @@
+// Stretching a bitmap into the page planes: argument checks, the 32.32 fixed-point sampling
+// grid, conversion of each needed source row once (only the columns the clip samples), and
+// screening of every destination row of the clip.
+#include "color/stretch.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "color/color_step.h"
+#include "color/dib_source.h"
+#include "color/screening.h"
+#include "color/transform_image.h"
+#include "platform/kernel/memory.h"
+
+namespace vdcolor {
+namespace {
+
+int64_t Abs(int64_t v) { return v < 0 ? -v : v; }
+
+bool RectanglesUsable(const BITMAPINFOHEADER& header, const RECTL& src, const RECTL& dst,
+                      const PlaneSet& planes, const RECTL& clip) {
+  if (header.biWidth <= 0 || header.biHeight == 0) return false;
+  if (planes.width <= 0 || planes.height == 0) return false;
+  const int64_t dibHeight = Abs(header.biHeight);
+  if (src.left == src.right || src.top == src.bottom) return false;
+  if (std::min(src.left, src.right) < 0 || std::max(src.left, src.right) > header.biWidth) return false;
+  if (std::min(src.top, src.bottom) < 0 || std::max<int64_t>(src.top, src.bottom) > dibHeight) return false;
+  if (dst.left >= dst.right || dst.top == dst.bottom) return false;
+  if (clip.left >= clip.right || clip.top >= clip.bottom) return false;
+  if (clip.left < dst.left || clip.right > dst.right) return false;
+  if (clip.top < std::min(dst.top, dst.bottom) || clip.bottom > std::max(dst.top, dst.bottom)) return false;
+  if (clip.left < 0 || clip.top < 0) return false;
+  if (clip.right > planes.width || clip.bottom > Abs(planes.height)) return false;
+  return true;
+}
+
+// One destination row's worth of output bits for one plane, written into a plane row with the
+// bits outside the clip kept as they were.
+struct PlaneRowWriter {
+  uint8_t* out;
+  uint8_t acc = 0;
+  uint8_t written = 0;
+  uint8_t inked = 0;  // every ink bit of the row, before inversion
+
+  void Flush(uint8_t invert) {
+    if (!written) return;
+    *out = static_cast<uint8_t>((*out & ~written) | ((acc ^ invert) & written));
+    inked |= acc;
+    ++out;
+    acc = 0;
+    written = 0;
+  }
+};
+
+class Stretcher {
+ public:
+  Stretcher(const LockedTransform& transform, const DibFormat& format, const BYTE* bits,
+            const RECTL& src, const RECTL& dst, const PlaneSet& planes, const RECTL& clip,
+            const ScreenSet& screens, DWORD flags, bool grey)
+      : transform_(transform), format_(format), bits_(bits), src_(src), dst_(dst), planes_(planes),
+        clip_(clip), screens_(screens), flags_(flags), grey_(grey) {}
+
+  DWORD Run();
+
+ private:
+  bool ConvertRow(int64_t sourceRow);
+  void ScreenRow(int64_t pageRow, MatrixWalk* walks);
+
+  const LockedTransform& transform_;
+  const DibFormat& format_;
+  const BYTE* bits_;
+  const RECTL& src_;
+  const RECTL& dst_;
+  const PlaneSet& planes_;
+  const RECTL& clip_;
+  const ScreenSet& screens_;
+  DWORD flags_;
+  bool grey_;
+
+  uint32_t stepFlags_ = 0;
+  bool matchRows_ = false;
+  uint8_t palette_[256 * 4] = {};
+  uint64_t stepX_ = 0, halfX_ = 0;
+  int64_t srcW_ = 0, srcMinX_ = 0, srcMinY_ = 0, srcH_ = 0;
+  bool mirrored_ = false, sourceFlipped_ = false;
+  int64_t spanFirst_ = 0, spanCount_ = 0;  // converted source columns
+  uint8_t* converted_ = nullptr;
+  bool inked_[4] = {};
+};
+
+bool Stretcher::ConvertRow(int64_t sourceRow) {
+  const uint8_t* row = DibRow(format_, bits_, sourceRow);
+  UnpackSpan(format_, row, spanFirst_, spanCount_, palette_, converted_);
+  if (!matchRows_) return true;
+  return ColourStep(transform_, SPACE_RGB, converted_, static_cast<int>(spanCount_), SPACE_CMYK,
+                    stepFlags_);
+}
+
+void Stretcher::ScreenRow(int64_t pageRow, MatrixWalk* walks) {
+  const int64_t storedRow = planes_.height > 0 ? pageRow : Abs(planes_.height) - 1 - pageRow;
+  const uint8_t invert = (flags_ & TCF_INVERT_BITS) ? 0xFF : 0x00;
+  const uint8_t flip = ThresholdFlip(screens_.polarity);
+  const int firstChannel = grey_ ? 3 : 0;
+  PlaneRowWriter writers[4];
+  const uint8_t* matrixRow[4];
+  uint32_t column[4];
+  uint32_t width[4];
+  for (int k = firstChannel; k < 4; ++k) {
+    writers[k].out = planes_.plane[k] + static_cast<ptrdiff_t>(storedRow) * planes_.rowBytes + clip_.left / 8;
+    matrixRow[k] = walks[k].Row();
+    column[k] = walks[k].XPhase();
+    width[k] = walks[k].Width();
+  }
+  uint8_t bit = static_cast<uint8_t>(0x80 >> (clip_.left & 7));
+  uint64_t position = static_cast<uint64_t>(clip_.left - dst_.left) * stepX_ + halfX_;
+  // Index in the converted span of the source column under a destination column.
+  const int64_t base = mirrored_ ? srcMinX_ + srcW_ - 1 - spanFirst_ : srcMinX_ - spanFirst_;
+  for (LONG x = clip_.left; x < clip_.right; ++x) {
+    const int64_t sample = static_cast<int64_t>(position >> 32);
+    position += stepX_;
+    const uint8_t* pixel = converted_ + 4 * (mirrored_ ? base - sample : base + sample);
+    for (int k = firstChannel; k < 4; ++k) {
+      if (pixel[k] > (matrixRow[k][column[k]] ^ flip)) writers[k].acc |= bit;
+      writers[k].written |= bit;
+      if (++column[k] == width[k]) column[k] = 0;
+    }
+    bit >>= 1;
+    if (bit == 0) {
+      for (int k = firstChannel; k < 4; ++k) writers[k].Flush(invert);
+      bit = 0x80;
+    }
+  }
+  for (int k = firstChannel; k < 4; ++k) {
+    writers[k].Flush(invert);
+    if (writers[k].inked) inked_[k] = true;
+  }
+}
+
+DWORD Stretcher::Run() {
+  stepFlags_ = flags_ & (TCF_NO_MATCHING | TCF_MONOCHROME);
+  const bool deviceCmyk = (flags_ & TCF_DEVICE_CMYK) != 0;
+  if (format_.bitCount <= 8) {
+    const int entries = 1 << format_.bitCount;
+    std::memcpy(palette_, format_.colorTable, 4 * static_cast<size_t>(entries));
+    if (!deviceCmyk) {
+      for (int i = 0; i < entries; ++i) palette_[4 * i + 3] = 0;
+      // A palette that cannot be matched is screened as the colour step left it.
+      (void)ColourStep(transform_, SPACE_RGB, palette_, entries, SPACE_CMYK, stepFlags_);
+    }
+  }
+  matchRows_ = format_.bitCount >= 16 && !deviceCmyk;
+
+  srcW_ = Abs(int64_t{src_.right} - src_.left);
+  srcH_ = Abs(int64_t{src_.bottom} - src_.top);
+  srcMinX_ = std::min(src_.left, src_.right);
+  srcMinY_ = std::min(src_.top, src_.bottom);
+  mirrored_ = src_.left > src_.right;
+  sourceFlipped_ = src_.top > src_.bottom;
+  const int64_t dstW = int64_t{dst_.right} - dst_.left;
+  const int64_t dstH = Abs(int64_t{dst_.bottom} - dst_.top);
+  const bool destinationFlipped = dst_.top > dst_.bottom;
+  stepX_ = (static_cast<uint64_t>(srcW_) << 32) / static_cast<uint64_t>(dstW);
+  halfX_ = (static_cast<uint64_t>(srcW_) << 32) / static_cast<uint64_t>(2 * dstW);
+  const uint64_t stepY = (static_cast<uint64_t>(srcH_) << 32) / static_cast<uint64_t>(dstH);
+  const uint64_t halfY = (static_cast<uint64_t>(srcH_) << 32) / static_cast<uint64_t>(2 * dstH);
+
+  // The source columns the clip samples, widened by one on each side inside the rectangle.
+  auto sampleAt = [&](int64_t x) {
+    return static_cast<int64_t>((static_cast<uint64_t>(x) * stepX_ + halfX_) >> 32);
+  };
+  const int64_t c0 = sampleAt(clip_.left - dst_.left);
+  const int64_t c1 = sampleAt(clip_.right - 1 - dst_.left);
+  int64_t low = mirrored_ ? srcMinX_ + srcW_ - 1 - c1 : srcMinX_ + c0;
+  int64_t high = mirrored_ ? srcMinX_ + srcW_ - 1 - c0 : srcMinX_ + c1;
+  low = std::max(srcMinX_, low - 1);
+  high = std::min(srcMinX_ + srcW_ - 1, high + 1);
+  spanFirst_ = low;
+  spanCount_ = high - low + 1;
+
+  HGLOBAL temporary = nullptr;
+  converted_ = transform_.scratchA();
+  if (spanCount_ > static_cast<int64_t>(kRowPixels)) {
+    temporary = GlobalAlloc(GMEM_FIXED, static_cast<SIZE_T>(spanCount_) * 4);
+    converted_ = temporary ? static_cast<uint8_t*>(GlobalLock(temporary)) : nullptr;
+    if (converted_ == nullptr) {
+      if (temporary) GlobalFree(temporary);
+      return 0;
+    }
+  }
+
+  MatrixWalk walks[4] = {MatrixWalk(screens_.matrix[grey_ ? 3 : 0]),
+                         MatrixWalk(screens_.matrix[grey_ ? 3 : 1]),
+                         MatrixWalk(screens_.matrix[grey_ ? 3 : 2]),
+                         MatrixWalk(screens_.matrix[3])};
+  const int64_t rows = int64_t{clip_.bottom} - clip_.top;
+  bool firstConverted = false;
+  int64_t convertedRow = -1;
+  for (int64_t i = 0; i < rows; ++i) {
+    const int64_t pageRow = destinationFlipped ? clip_.bottom - 1 - i : clip_.top + i;
+    const int64_t y = destinationFlipped ? dst_.top - 1 - pageRow : pageRow - dst_.top;
+    const int64_t r = static_cast<int64_t>((static_cast<uint64_t>(y) * stepY + halfY) >> 32);
+    const int64_t sourceRow = sourceFlipped_ ? srcMinY_ + srcH_ - 1 - r : srcMinY_ + r;
+    if (sourceRow != convertedRow) {
+      const bool done = ConvertRow(sourceRow);
+      if (convertedRow < 0) firstConverted = done;
+      convertedRow = sourceRow;
+    }
+    ScreenRow(pageRow, walks);
+    for (MatrixWalk& walk : walks) walk.NextRow();
+  }
+  if (temporary) {
+    GlobalUnlock(temporary);
+    GlobalFree(temporary);
+  }
+  if (!firstConverted) return 0;
+  DWORD result = TCR_DONE;
+  for (int k = 0; k < 4; ++k) {
+    if (inked_[k]) result |= kChannelResultBit[k];
+  }
+  return result;
+}
+
+}  // namespace
+
+DWORD StretchToPlanes(HANDLE handle, const BYTE* bits, const BITMAPINFO* info, const RECTL* source,
+                      const RECTL* destination, const PlaneSet* planes, const RECTL* clip,
+                      const ScreenSet* screens, DWORD flags, bool grey) {
+  if (!bits || !info || !source || !destination || !planes || !clip || !screens) return 0;
+  for (uint8_t* plane : planes->plane) {
+    if (plane == nullptr) return 0;
+  }
+  for (int k = 0; k < 4; ++k) {
+    if (!MatrixUsable(screens->matrix[grey ? 3 : k])) return 0;
+  }
+  if (!RectanglesUsable(info->bmiHeader, *source, *destination, *planes, *clip)) return 0;
+  LockedTransform transform(handle);
+  if (!transform.ok()) return 0;
+  DibFormat format;
+  if (!DescribeDib(info, &format)) return 0;
+  if (grey) flags = (flags & (TCF_NO_MATCHING | TCF_INVERT_BITS)) | TCF_MONOCHROME;
+  Stretcher stretcher(transform, format, bits, *source, *destination, *planes, *clip, *screens,
+                      flags, grey);
+  return stretcher.Run();
+}
+
+}  // namespace vdcolor
