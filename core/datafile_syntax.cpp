@@ -101,7 +101,7 @@ bool StartsWithKeyword(std::u16string_view token, std::u16string_view keyword) {
 
 // Applies one token to `word`. A position that is neither its letter nor "_", or a token that
 // ends early or runs on, is a wrong character.
-void ApplyToken(std::u16string_view token, const TokenRule& rule, DWORD& word) {
+bool ApplyToken(std::u16string_view token, const TokenRule& rule, DWORD& word) {
   std::u16string_view rest = token.substr(rule.keyword.size());
   bool wrong = rest.size() != rule.count;
   DWORD bits = 0;
@@ -115,30 +115,37 @@ void ApplyToken(std::u16string_view token, const TokenRule& rule, DWORD& word) {
   }
   if (!wrong) {
     word |= bits;
-  } else if (rule.onError == OnError::kReplaceWord) {
+    return true;
+  }
+  if (rule.onError == OnError::kReplaceWord) {
     word = rule.errorValue;
   } else {
     word = (word & ~rule.keepMask) | bits | rule.errorValue;
   }
+  return false;
 }
 
-DWORD ParseTokens(std::u16string_view text, const TokenRule* rules, size_t ruleCount) {
+DWORD ParseTokens(std::u16string_view text, const TokenRule* rules, size_t ruleCount, bool* wellFormed) {
   text = CutComment(text);
   DWORD word = 0;
+  bool good = true;
   size_t at = 0;
   while (at < text.size()) {
     while (at < text.size() && (IsBlank(text[at]) || text[at] == u'+')) ++at;
     size_t end = at;
     while (end < text.size() && !IsBlank(text[end]) && text[end] != u'+') ++end;
     std::u16string_view token = text.substr(at, end - at);
-    for (size_t r = 0; r < ruleCount && !token.empty(); ++r) {
+    bool known = token.empty();
+    for (size_t r = 0; r < ruleCount && !known; ++r) {
       if (StartsWithKeyword(token, rules[r].keyword)) {
-        ApplyToken(token, rules[r], word);
-        break;
+        known = true;
+        if (!ApplyToken(token, rules[r], word)) good = false;
       }
     }
+    if (!known) good = false;
     at = end;
   }
+  if (wellFormed) *wellFormed = good;
   return word;
 }
 
@@ -199,12 +206,12 @@ std::u16string ParseQuoted(std::u16string_view text) {
   return result;
 }
 
-DWORD ParseCapabilityString(std::u16string_view text) {
-  return ParseTokens(text, kCapabilityTokens, std::size(kCapabilityTokens));
+DWORD ParseCapabilityString(std::u16string_view text, bool* wellFormed) {
+  return ParseTokens(text, kCapabilityTokens, std::size(kCapabilityTokens), wellFormed);
 }
 
-WORD ParseFinisherType(std::u16string_view text) {
-  return static_cast<WORD>(ParseTokens(text, kFinisherTokens, std::size(kFinisherTokens)) & 0x7FFF);
+WORD ParseFinisherType(std::u16string_view text, bool* wellFormed) {
+  return static_cast<WORD>(ParseTokens(text, kFinisherTokens, std::size(kFinisherTokens), wellFormed) & 0x7FFF);
 }
 
 }  // namespace vdcore

@@ -45,7 +45,8 @@ inline constexpr std::u16string_view kDefaultCapabilityString =
     u"TRAY.12345AMPD_ + STK.UD + FIN.UD + EJS23L23PS";
 
 // Parses a capability string (tokens separated by blanks and "+"). Unknown tokens are skipped.
-DWORD ParseCapabilityString(std::u16string_view text);
+// `wellFormed`, when given, tells whether every token was known and had no wrong character.
+DWORD ParseCapabilityString(std::u16string_view text, bool* wellFormed = nullptr);
 
 // Finisher-type word: PUNCH positions 2, 3, 4 (hole counts) give bits 0x1, 0x2, 0x4; TRAY
 // positions 1 to 5 give 0x10 to 0x100. A bad token sets all of its bits. Bit 15 is never set
@@ -54,6 +55,6 @@ inline constexpr WORD kFinisherPunchBits = 0x0007;
 inline constexpr WORD kFinisherTrayBits = 0x01F0;
 inline constexpr WORD kFinisherInstalledBit = 0x8000;
 inline constexpr std::u16string_view kDefaultFinisherString = u"PUNCH.2__ + TRAY._2_45";
-WORD ParseFinisherType(std::u16string_view text);
+WORD ParseFinisherType(std::u16string_view text, bool* wellFormed = nullptr);
 
 }  // namespace vdcore

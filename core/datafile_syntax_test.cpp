@@ -124,29 +124,32 @@ TEST(ValueSyntaxTest, CapabilityStrings) {
     const char* name;
     std::u16string_view text;
     DWORD expected;
+    bool wellFormed;
   };
   const Case kCases[] = {
-      {"tray 1, A and M with stacker U", u"TRAY.1____AM___ + STK.U_", 0x10085},
-      {"built-in default", kDefaultCapabilityString, 0x5F0F01FF},
-      {"keywords in either case", u"tray.1_________+stk.U_+Fin._D+ejs2_L____", 0x1000000 | 0x80000 | 0x10000 | 0x1},
-      {"duplex and fit marks", u"TRAY.________DF", 0x300},
-      {"unknown tokens are skipped", u"FOO.12 TRAY.1_________", 0x1},
-      {"empty", u"", 0},
-      {"comment cuts the rest", u"TRAY.1_________ ; STK.U_", 0x1},
+      {"tray 1, A and M with stacker U", u"TRAY.1____AM___ + STK.U_", 0x10085, true},
+      {"built-in default", kDefaultCapabilityString, 0x5F0F01FF, true},
+      {"keywords in either case", u"tray.1_________+stk.U_+Fin._D+ejs2_L____", 0x1000000 | 0x80000 | 0x10000 | 0x1, true},
+      {"duplex and fit marks", u"TRAY.________DF", 0x300, true},
+      {"unknown tokens are skipped", u"FOO.12 TRAY.1_________", 0x1, false},
+      {"empty", u"", 0, true},
+      {"comment cuts the rest", u"TRAY.1_________ ; STK.U_", 0x1, true},
       // One row per error value.
-      {"wrong tray character", u"STK.U_ + TRAY.1X________", 0x10000 | 0x1 | 0xFF},
-      {"wrong tray character keeps D and F read before it", u"TRAY.________DX", 0x1FF},
-      {"tray token too short", u"TRAY.12", 0xFF},
-      {"lower-case position letter", u"TRAY._____a____", 0xFF},
-      {"wrong stacker character", u"TRAY.1_________ + STK.X_", 0x30001},
-      {"stacker token too long", u"STK.UD_", 0x30000},
-      {"wrong finisher-bin character", u"FIN.U7", 0xC0000},
-      {"wrong job-separator character", u"TRAY.1_________ + STK.U_ + EJS2_X____", 0x5F000000},
-      {"job separator without its L", u"EJS23_23PS", 0x5F000000},
+      {"wrong tray character", u"STK.U_ + TRAY.1X________", 0x10000 | 0x1 | 0xFF, false},
+      {"wrong tray character keeps D and F read before it", u"TRAY.________DX", 0x1FF, false},
+      {"tray token too short", u"TRAY.12", 0xFF, false},
+      {"lower-case position letter", u"TRAY._____a____", 0xFF, false},
+      {"wrong stacker character", u"TRAY.1_________ + STK.X_", 0x30001, false},
+      {"stacker token too long", u"STK.UD_", 0x30000, false},
+      {"wrong finisher-bin character", u"FIN.U7", 0xC0000, false},
+      {"wrong job-separator character", u"TRAY.1_________ + STK.U_ + EJS2_X____", 0x5F000000, false},
+      {"job separator without its L", u"EJS23_23PS", 0x5F000000, false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(ParseCapabilityString(c.text), c.expected);
+    bool wellFormed = !c.wellFormed;
+    EXPECT_EQ(ParseCapabilityString(c.text, &wellFormed), c.expected);
+    EXPECT_EQ(wellFormed, c.wellFormed);
   }
 }
 
