@@ -1,6 +1,8 @@
 // The process's machine profile.
 #include "platform/base/machine.h"
 
+#include <atomic>
+
 namespace vdplatform {
 
 MachineProfile& Machine() {
@@ -8,7 +10,16 @@ MachineProfile& Machine() {
   return profile;
 }
 
-void ResetMachine() { Machine() = MachineProfile{}; }
+namespace {
+std::atomic<uint64_t> generation{0};
+}
+
+void ResetMachine() {
+  Machine() = MachineProfile{};
+  ++generation;
+}
+
+uint64_t MachineGeneration() { return generation.load(); }
 
 bool TakeFault(int64_t& countdown) {
   if (countdown <= 0) return false;

@@ -60,12 +60,19 @@ struct MachineProfile {
   // (IDOK when empty); a modal dialog ends with the front of dialogAnswers.
   std::deque<int> messageBoxAnswers;
   std::deque<INT_PTR> dialogAnswers;
+
+  // Locale and system information (system_info.h, locale.h).
+  LCID systemDefaultLcid = 0x0409;  // GetSystemDefaultLCID
 };
 
 // The process's machine profile.
 VD_PLATFORM_API MachineProfile& Machine();
 // Back to the built-in profile (root kept empty), thread locales and fault counters cleared.
 VD_PLATFORM_API void ResetMachine();
+
+// Counts ResetMachine calls, so per-thread settings made before a reset (SetThreadLocale)
+// can tell that they are stale.
+VD_PLATFORM_API uint64_t MachineGeneration();
 
 // Consumes one step of a countdown fault: true when this call is the one that fails.
 VD_PLATFORM_API bool TakeFault(int64_t& countdown);
