@@ -169,6 +169,8 @@ HANDLE OpenFileHandle(const WCHAR* name, DWORD access, DWORD disposition, DWORD 
     return INVALID_HANDLE_VALUE;
   }
   int openFlags = O_CLOEXEC | (read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY);
+  // Append-only access: every write goes to the end.
+  if ((access & FILE_APPEND_DATA) && !(access & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA))) openFlags |= O_APPEND;
   switch (disposition) {
     case CREATE_NEW:
       if (status.exists) {

@@ -143,6 +143,14 @@ TEST_F(FilesTest, ReadWriteSeekAndTruncate) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
   EXPECT_FALSE(CloseHandle(file));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+
+  // Append-only access writes at the end wherever the pointer stands.
+  file = CreateFileW(u"C:\\WINDOWS\\Temp\\rw.bin", FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+  EXPECT_TRUE(WriteFile(file, "3", 1, &done, nullptr));
+  CloseHandle(file);
+  EXPECT_EQ(ReadBytes(Host("WINDOWS/Temp/rw.bin")), "0123");
 }
 
 TEST_F(FilesTest, ReadFailsWhenTheFaultCountdownSaysSo) {

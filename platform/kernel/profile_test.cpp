@@ -155,6 +155,33 @@ TEST_F(ProfileTest, ReadsEveryFileEncoding) {
   }
 }
 
+TEST_F(ProfileTest, OddFilesReadWithoutHarm) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char16_t* section;
+    const char16_t* key;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {"UTF-16 with an odd last byte", "\xFF\xFE[\0S\0]\0\n\0K\0=\0v\0X"s, u"S", u"K", u"v"},
+      {"broken UTF-8 is taken as ANSI", "[S]\nK=\xC3(\n", u"S", u"K", u"\u00C3("},
+      {"old Mac line ends", "[S]\rA=1\rK=2\r", u"S", u"K", u"2"},
+      {"header without closing bracket", "[S\nK=3\n", u"S", u"K", u"3"},
+      {"key before any section is ignored", "K=1\n[S]\n", u"S", u"K", u"dflt"},
+      {"empty key name", "[S]\n=5\nK=6\n", u"S", u"K", u"6"},
+      {"NUL inside a value ends it for the caller", "[S]\nK=ab\0cd\n"s, u"S", u"K", u"ab"},
+      {"empty file", "", u"S", u"K", u"dflt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(WindowsFile("odd.ini"), c.bytes);
+    char16_t buffer[32] = {};
+    GetPrivateProfileStringW(c.section, c.key, u"dflt", buffer, 32, u"odd.ini");
+    EXPECT_EQ(std::u16string(buffer), c.expected);
+  }
+}
+
 TEST_F(ProfileTest, WritesCreateReplaceAndDelete) {
   const fs::path file = WindowsFile("new.ini");
   ASSERT_TRUE(WritePrivateProfileStringW(u"Alpha", u"One", u"1", u"new.ini"));
