@@ -4,7 +4,7 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/base/machine.h"
+#include "platform/kernel/locale.h"
 #include "platform/resources/elf_section.h"
 
 namespace vdplatform {
@@ -40,6 +40,6 @@ const ResourceContainer* ModuleContainer(HMODULE module) {
   return nullptr;
 }
 
-LANGID ThreadLanguage() { return LANGIDFROMLCID(Machine().threadLcid); }
+LANGID ThreadLanguage() { return LANGIDFROMLCID(GetThreadLocale()); }
 
 }  // namespace vdplatform
