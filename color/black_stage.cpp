@@ -75,7 +75,9 @@ void RemoveUnderColour(uint8_t* cmy) {
   cmy[order[2]] = Byte(newHi);
 }
 
-void LimitInk(const uint16_t* inkLimitTable, uint8_t* cmyk) {
+namespace {
+
+inline void LimitInkInline(const uint16_t* inkLimitTable, uint8_t* cmyk) {
   const uint32_t k = cmyk[3];
   const uint32_t allowance = static_cast<uint16_t>(inkLimitTable[k] - k);
   const uint32_t total = uint32_t{cmyk[0]} + cmyk[1] + cmyk[2];
@@ -85,42 +87,63 @@ void LimitInk(const uint16_t* inkLimitTable, uint8_t* cmyk) {
   for (int i = 0; i < 3; ++i) cmyk[i] = static_cast<uint8_t>(cmyk[i] > r ? cmyk[i] - r : 0);
 }
 
-void ApplyBlackStage(const ColorTransformImage& image, uint8_t* pixels, int count) {
+enum class PureBlack { kNone, kFullCmyWithoutK, kFullCmyOrFullK };
+
+template <bool kGenerate, bool kRemove>
+void BlackStageRow(const ColorTransformImage& image, uint8_t* pixels, int count) {
   const uint32_t mode = image.blackGenParams.mode;
-  const bool clearBlack = image.blackMode == 3;
-  uint8_t lastIn[4];
-  uint8_t lastOut[4];
+  const PureBlack pure = (mode & BLACK_MODE_PURE_BLACK_CMY) ? PureBlack::kFullCmyWithoutK
+                         : (mode & BLACK_MODE_PURE_BLACK)   ? PureBlack::kFullCmyOrFullK
+                                                            : PureBlack::kNone;
+  const uint32_t clearMask = image.blackMode == 3 ? 0x00FFFFFFu : 0xFFFFFFFFu;
+  uint32_t lastIn = 0;
+  uint32_t lastOut = 0;
   bool haveLast = false;
   for (int i = 0; i < count; ++i, pixels += 4) {
-    if (clearBlack) pixels[3] = 0;
-    if (haveLast && std::memcmp(pixels, lastIn, 4) == 0) {
-      std::memcpy(pixels, lastOut, 4);
+    uint32_t word;
+    std::memcpy(&word, pixels, 4);
+    word &= clearMask;
+    if (haveLast && word == lastIn) {
+      std::memcpy(pixels, &lastOut, 4);
       continue;
     }
-    std::memcpy(lastIn, pixels, 4);
-    uint8_t* p = pixels;
-    const bool cmyFull = p[0] == 255 && p[1] == 255 && p[2] == 255;
-    bool pureBlack;
-    if (mode & BLACK_MODE_PURE_BLACK_CMY) {
-      pureBlack = cmyFull && p[3] == 0;
-    } else {
-      pureBlack = (mode & BLACK_MODE_PURE_BLACK) && (cmyFull || p[3] == 255);
-    }
+    lastIn = word;
+    uint8_t p[4];
+    std::memcpy(p, &word, 4);
+    const bool cmyFull = (word & 0x00FFFFFFu) == 0x00FFFFFFu;
+    bool pureBlack = false;
+    if (pure == PureBlack::kFullCmyWithoutK) pureBlack = word == 0x00FFFFFFu;
+    if (pure == PureBlack::kFullCmyOrFullK) pureBlack = cmyFull || p[3] == 255;
     if (pureBlack) {
       p[0] = p[1] = p[2] = 0;
       p[3] = 255;
     } else {
-      if (mode & BLACK_MODE_GENERATE) p[3] = GenerateBlack(image.blackGenTable, p[0], p[1], p[2]);
-      if (mode & BLACK_MODE_UCR) RemoveUnderColour(p);
-      LimitInk(image.inkLimitTable, p);
+      if (kGenerate) p[3] = GenerateBlack(image.blackGenTable, p[0], p[1], p[2]);
+      if (kRemove) RemoveUnderColour(p);
+      LimitInkInline(image.inkLimitTable, p);
     }
     p[0] = image.cyanOutCurve[p[0]];
     p[1] = image.magentaOutCurve[p[1]];
     p[2] = image.yellowOutCurve[p[2]];
     p[3] = image.blackOutCurve[p[3]];
-    std::memcpy(lastOut, p, 4);
+    std::memcpy(&lastOut, p, 4);
+    std::memcpy(pixels, p, 4);
     haveLast = true;
   }
+}
+
+}  // namespace
+
+void LimitInk(const uint16_t* inkLimitTable, uint8_t* cmyk) { LimitInkInline(inkLimitTable, cmyk); }
+
+void ApplyBlackStage(const ColorTransformImage& image, uint8_t* pixels, int count) {
+  const uint32_t mode = image.blackGenParams.mode;
+  const bool generate = (mode & BLACK_MODE_GENERATE) != 0;
+  const bool remove = (mode & BLACK_MODE_UCR) != 0;
+  if (generate && remove) return BlackStageRow<true, true>(image, pixels, count);
+  if (generate) return BlackStageRow<true, false>(image, pixels, count);
+  if (remove) return BlackStageRow<false, true>(image, pixels, count);
+  BlackStageRow<false, false>(image, pixels, count);
 }
 
 }  // namespace vdcolor

@@ -8,6 +8,7 @@
 
 #include "color/color_step.h"
 #include "color/dib_source.h"
+#include "color/screen_span.h"
 #include "color/screening.h"
 #include "color/transform_image.h"
 #include "platform/kernel/memory.h"
@@ -34,24 +35,6 @@ bool RectanglesUsable(const BITMAPINFOHEADER& header, const RECTL& src, const RE
   return true;
 }
 
-// One destination row's worth of output bits for one plane, written into a plane row with the
-// bits outside the clip kept as they were.
-struct PlaneRowWriter {
-  uint8_t* out;
-  uint8_t acc = 0;
-  uint8_t written = 0;
-  uint8_t inked = 0;  // every ink bit of the row, before inversion
-
-  void Flush(uint8_t invert) {
-    if (!written) return;
-    *out = static_cast<uint8_t>((*out & ~written) | ((acc ^ invert) & written));
-    inked |= acc;
-    ++out;
-    acc = 0;
-    written = 0;
-  }
-};
-
 class Stretcher {
  public:
   Stretcher(const LockedTransform& transform, const DibFormat& format, const BYTE* bits,
@@ -65,6 +48,9 @@ class Stretcher {
  private:
   bool ConvertRow(int64_t sourceRow);
   void ScreenRow(int64_t pageRow, MatrixWalk* walks);
+  template <int kFirst>
+  void ScreenChannels(int64_t pageRow, MatrixWalk* walks);
+  void ScreenOneToOne(int64_t pageRow, MatrixWalk* walks);
 
   const LockedTransform& transform_;
   const DibFormat& format_;
@@ -85,7 +71,8 @@ class Stretcher {
   bool mirrored_ = false, sourceFlipped_ = false;
   int64_t spanFirst_ = 0, spanCount_ = 0;  // converted source columns
   uint8_t* converted_ = nullptr;
-  bool inked_[4] = {};
+  uint8_t inkedBits_[4] = {};
+  uint8_t* tiles_ = nullptr;  // four tiled threshold rows for 1:1 stretches  // every ink bit written, before inversion
 };
 
 bool Stretcher::ConvertRow(int64_t sourceRow) {
@@ -97,43 +84,85 @@ bool Stretcher::ConvertRow(int64_t sourceRow) {
 }
 
 void Stretcher::ScreenRow(int64_t pageRow, MatrixWalk* walks) {
+  if (tiles_ != nullptr) {
+    ScreenOneToOne(pageRow, walks);
+  } else if (grey_) {
+    ScreenChannels<3>(pageRow, walks);
+  } else {
+    ScreenChannels<0>(pageRow, walks);
+  }
+}
+
+// A 1:1 stretch: the clip's pixels lie side by side in the converted row, and each matrix row
+// is laid out along the span once per destination row.
+void Stretcher::ScreenOneToOne(int64_t pageRow, MatrixWalk* walks) {
+  const int64_t storedRow = planes_.height > 0 ? pageRow : Abs(planes_.height) - 1 - pageRow;
+  const int64_t count = int64_t{clip_.right} - clip_.left;
+  const uint8_t flip = ThresholdFlip(screens_.polarity);
+  uint8_t* out[4];
+  const uint8_t* thresholds[4];
+  for (int k = 0; k < 4; ++k) {
+    out[k] = planes_.plane[k] + static_cast<ptrdiff_t>(storedRow) * planes_.rowBytes + clip_.left / 8;
+    uint8_t* tile = tiles_ + k * count;
+    TileThresholds(walks[k].Row(), walks[k].Width(), walks[k].XPhase(), flip, tile, count);
+    thresholds[k] = tile;
+  }
+  const int64_t first = srcMinX_ - spanFirst_ + (clip_.left - dst_.left);
+  ScreenContiguousSpan(converted_ + 4 * first, count, out, clip_.left & 7, thresholds,
+                       (flags_ & TCF_INVERT_BITS) ? 0xFF : 0x00, inkedBits_);
+}
+
+// Screens the clip's span of one destination row into planes kFirst..3. The bits of the first
+// and last byte outside the clip keep their values.
+template <int kFirst>
+void Stretcher::ScreenChannels(int64_t pageRow, MatrixWalk* walks) {
   const int64_t storedRow = planes_.height > 0 ? pageRow : Abs(planes_.height) - 1 - pageRow;
   const uint8_t invert = (flags_ & TCF_INVERT_BITS) ? 0xFF : 0x00;
   const uint8_t flip = ThresholdFlip(screens_.polarity);
-  const int firstChannel = grey_ ? 3 : 0;
-  PlaneRowWriter writers[4];
-  const uint8_t* matrixRow[4];
-  uint32_t column[4];
-  uint32_t width[4];
-  for (int k = firstChannel; k < 4; ++k) {
-    writers[k].out = planes_.plane[k] + static_cast<ptrdiff_t>(storedRow) * planes_.rowBytes + clip_.left / 8;
+  uint8_t* out[4] = {};
+  const uint8_t* matrixRow[4] = {};
+  uint32_t column[4] = {};
+  uint32_t width[4] = {};
+  uint8_t acc[4] = {};
+  for (int k = kFirst; k < 4; ++k) {
+    out[k] = planes_.plane[k] + static_cast<ptrdiff_t>(storedRow) * planes_.rowBytes + clip_.left / 8;
     matrixRow[k] = walks[k].Row();
     column[k] = walks[k].XPhase();
     width[k] = walks[k].Width();
   }
+  uint8_t written = 0;
+  auto flush = [&] {
+    for (int k = kFirst; k < 4; ++k) {
+      *out[k] = static_cast<uint8_t>((*out[k] & ~written) | ((acc[k] ^ invert) & written));
+      ++out[k];
+      inkedBits_[k] |= acc[k];
+      acc[k] = 0;
+    }
+    written = 0;
+  };
   uint8_t bit = static_cast<uint8_t>(0x80 >> (clip_.left & 7));
   uint64_t position = static_cast<uint64_t>(clip_.left - dst_.left) * stepX_ + halfX_;
   // Index in the converted span of the source column under a destination column.
   const int64_t base = mirrored_ ? srcMinX_ + srcW_ - 1 - spanFirst_ : srcMinX_ - spanFirst_;
+  const int64_t direction = mirrored_ ? -1 : 1;
   for (LONG x = clip_.left; x < clip_.right; ++x) {
     const int64_t sample = static_cast<int64_t>(position >> 32);
     position += stepX_;
-    const uint8_t* pixel = converted_ + 4 * (mirrored_ ? base - sample : base + sample);
-    for (int k = firstChannel; k < 4; ++k) {
-      if (pixel[k] > (matrixRow[k][column[k]] ^ flip)) writers[k].acc |= bit;
-      writers[k].written |= bit;
-      if (++column[k] == width[k]) column[k] = 0;
+    const uint8_t* pixel = converted_ + 4 * (base + direction * sample);
+#pragma GCC unroll 4
+    for (int k = kFirst; k < 4; ++k) {
+      const uint8_t threshold = matrixRow[k][column[k]] ^ flip;
+      acc[k] |= pixel[k] > threshold ? bit : 0;
+      column[k] = column[k] + 1 == width[k] ? 0 : column[k] + 1;
     }
+    written |= bit;
     bit >>= 1;
     if (bit == 0) {
-      for (int k = firstChannel; k < 4; ++k) writers[k].Flush(invert);
+      flush();
       bit = 0x80;
     }
   }
-  for (int k = firstChannel; k < 4; ++k) {
-    writers[k].Flush(invert);
-    if (writers[k].inked) inked_[k] = true;
-  }
+  if (written) flush();
 }
 
 DWORD Stretcher::Run() {
@@ -188,6 +217,22 @@ DWORD Stretcher::Run() {
     }
   }
 
+  // 1:1 colour stretches screen from threshold rows tiled along the clip.
+  HGLOBAL tileBlock = nullptr;
+  const int64_t clipWidth = int64_t{clip_.right} - clip_.left;
+  if (!grey_ && !mirrored_ && stepX_ == (uint64_t{1} << 32)) {
+    if (4 * clipWidth <= static_cast<int64_t>(kScratchBytes)) {
+      tiles_ = transform_.scratchB();
+    } else {
+      tileBlock = GlobalAlloc(GMEM_FIXED, static_cast<SIZE_T>(4 * clipWidth));
+      tiles_ = tileBlock ? static_cast<uint8_t*>(GlobalLock(tileBlock)) : nullptr;
+      if (tiles_ == nullptr) {
+        if (tileBlock) GlobalFree(tileBlock);
+        tileBlock = nullptr;  // screened the general way instead
+      }
+    }
+  }
+
   MatrixWalk walks[4] = {MatrixWalk(screens_.matrix[grey_ ? 3 : 0]),
                          MatrixWalk(screens_.matrix[grey_ ? 3 : 1]),
                          MatrixWalk(screens_.matrix[grey_ ? 3 : 2]),
@@ -212,10 +257,14 @@ DWORD Stretcher::Run() {
     GlobalUnlock(temporary);
     GlobalFree(temporary);
   }
+  if (tileBlock) {
+    GlobalUnlock(tileBlock);
+    GlobalFree(tileBlock);
+  }
   if (!firstConverted) return 0;
   DWORD result = TCR_DONE;
   for (int k = 0; k < 4; ++k) {
-    if (inked_[k]) result |= kChannelResultBit[k];
+    if (inkedBits_[k]) result |= kChannelResultBit[k];
   }
   return result;
 }

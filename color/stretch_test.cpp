@@ -284,5 +284,63 @@ TEST_F(StretchTest, WideSpansUseATemporaryRowWithTheSameBits) {
   for (int k = 0; k < 4; ++k) EXPECT_EQ(whole.data[k], halves.data[k]) << "plane " << k;
 }
 
+TEST_F(StretchTest, EveryBitFollowsTheThresholdRule) {
+  // Random pixels and matrices of different sizes and phases; each written bit is checked
+  // against the rule directly, for the straight path and the mirrored one.
+  const LONG w = 61, h = 5;
+  Dib dib(w, -h, 24);
+  uint32_t seed = 7;
+  auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (auto& b : dib.bits) b = static_cast<uint8_t>(next());
+  Screens screens;
+  const uint32_t sizes[4][2] = {{5, 3}, {16, 2}, {7, 7}, {1, 4}};
+  for (int k = 0; k < 4; ++k) {
+    std::vector<uint8_t> cells(sizes[k][0] * sizes[k][1]);
+    for (auto& c : cells) c = static_cast<uint8_t>(next());
+    screens.SetMatrix(k, sizes[k][0], sizes[k][1], cells);
+    screens.set.matrix[k].xPhase = static_cast<uint32_t>(k) % sizes[k][0];
+    screens.set.matrix[k].yPhase = 1 % sizes[k][1];
+  }
+  struct Case {
+    const char* name;
+    bool mirrored;
+    uint32_t polarity;
+    DWORD flags;
+    RECTL clip;
+  } cases[] = {
+      {"straight", false, 1, 0, {3, 1, 58, 5}},
+      {"straight, polarity 0, inverted", false, 0, TCF_INVERT_BITS, {9, 0, 61, 4}},
+      {"mirrored", true, 1, 0, {3, 1, 58, 5}},
+      {"mirrored, polarity 0, inverted", true, 0, TCF_INVERT_BITS, {0, 0, 44, 3}},
+  };
+  for (const Case& c : cases) {
+    screens.set.polarity = c.polarity;
+    Planes planes(w, h, 0x5A);
+    const RECTL all = {0, 0, w, h};
+    const RECTL src = c.mirrored ? RECTL{w, 0, 0, h} : all;
+    ASSERT_NE(Stretch(dib, src, all, planes, c.clip, screens, c.flags | TCF_DEVICE_CMYK), 0u) << c.name;
+    for (int k = 0; k < 4; ++k) {
+      const ScreenMatrix& m = screens.set.matrix[k];
+      for (LONG y = 0; y < h; ++y) {
+        for (LONG x = 0; x < w; ++x) {
+          const bool inside = x >= c.clip.left && x < c.clip.right && y >= c.clip.top && y < c.clip.bottom;
+          bool expected = (0x5A >> (7 - x % 8)) & 1;
+          if (inside) {
+            const LONG sx = c.mirrored ? w - 1 - x : x;
+            const uint8_t* p = dib.Row(y) + 3 * sx;
+            const uint8_t value = k == 0 ? p[2] : k == 1 ? p[1] : k == 2 ? p[0] : 0;
+            const uint32_t col = (m.xPhase + (x - c.clip.left)) % m.width;
+            const uint32_t row = (m.yPhase + (y - c.clip.top)) % m.height;
+            const uint8_t t = m.thresholds[row * m.rowBytes + col];
+            const bool ink = c.polarity ? value > t : value > 255 - t;
+            expected = ink != ((c.flags & TCF_INVERT_BITS) != 0);
+          }
+          ASSERT_EQ(planes.Bit(k, x, y), expected) << c.name << " plane " << k << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vdcolortest
