@@ -126,7 +126,8 @@ class ProfileCache {
   std::map<std::string, CachedFile> files_;
 };
 
-// Writes the bytes to a temporary file beside the target and renames it over the target.
+// Writes the bytes to a temporary file beside the target and renames it over the target. The
+// target's permission bits carry over (new files get the usual ones).
 bool ReplaceFile(const fs::path& path, const std::string& bytes) {
   const fs::path temporary = path.parent_path() / (path.filename().string() + ".vdtmp" + std::to_string(getpid()));
   {
@@ -140,6 +141,8 @@ bool ReplaceFile(const fs::path& path, const std::string& bytes) {
       return false;
     }
   }
+  struct stat status {};
+  if (stat(path.c_str(), &status) == 0) chmod(temporary.c_str(), status.st_mode & 07777);
   if (std::rename(temporary.c_str(), path.c_str()) != 0) {
     std::remove(temporary.c_str());
     return false;
@@ -255,7 +258,10 @@ BOOL WriteProfile(const WCHAR* section, const WCHAR* key, const WCHAR* value, co
   const UINT codePage = Machine().ansiCodePage;
   auto current = ProfileCache::Get().Load(*path);
   std::error_code error;
-  if (!current && fs::exists(*path, error)) {
+  // A file we cannot read, or one marked read-only (no owner write bit), is not changed.
+  struct stat status {};
+  const bool exists = stat(path->c_str(), &status) == 0;
+  if (exists && (!current || (status.st_mode & S_IWUSR) == 0)) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }

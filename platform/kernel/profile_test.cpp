@@ -253,7 +253,19 @@ TEST_F(ProfileTest, SeesChangesMadeBehindItsBack) {
   EXPECT_EQ(std::u16string(buffer), u"gone");
 }
 
-TEST_F(ProfileTest, WriteFailsWhenTheFolderIsMissing) {
+TEST_F(ProfileTest, WriteFailures) {
+  const fs::path locked = WindowsFile("locked.ini");
+  WriteBytes(locked, "[S]\nK=old\n");
+  fs::permissions(locked, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  EXPECT_FALSE(WritePrivateProfileStringW(u"S", u"K", u"new", u"locked.ini"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(ReadBytes(locked), "[S]\nK=old\n");
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+  ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"K", u"new", u"locked.ini"));
+  EXPECT_EQ(fs::status(locked).permissions(), fs::perms::owner_read | fs::perms::owner_write) << "permissions kept";
+
+
   EXPECT_FALSE(WritePrivateProfileStringW(u"S", u"K", u"v", u"C:\\NoSuchFolder\\x.ini"));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
   EXPECT_FALSE(WritePrivateProfileStringW(u"S", u"K", u"v", u"D:\\x.ini"));
