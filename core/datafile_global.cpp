@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/datafile_index.h"
 #include "core/datafile_model.h"
 #include "core/datafile_profile.h"
 #include "core/datafile_syntax.h"
@@ -155,6 +156,12 @@ size_t ReadPaperTable(const WCHAR* file, GLOBAL_PAPER_TABLE* table) {
     table->count = n;
   }
   return table->count;
+}
+
+size_t ReadGlobalDefinitions(GLOBAL_PAPER_TABLE* table) {
+  WCHAR file[MAX_PATH];
+  FindDataFile(u"Common", u"InitDataFile2", file, MAX_PATH, TRUE);
+  return ReadPaperTable(file, table);
 }
 
 }  // namespace vdcore

@@ -106,5 +106,7 @@ DWORD VariantFlagsForQuality(const MODEL_DESCRIPTION& model, SHORT quality, SHOR
 // Reads section AllPaper of `file` (a Windows path): papers 1, 2, ... up to 64 while
 // "AllPaper"n exists. A missing file or section leaves the table empty. Returns the count.
 size_t ReadPaperTable(const WCHAR* file, GLOBAL_PAPER_TABLE* table);
+// The same from InitDataFile2 of the index file (Common section).
+size_t ReadGlobalDefinitions(GLOBAL_PAPER_TABLE* table);
 
 }  // namespace vdcore

@@ -99,6 +99,8 @@ struct ModelReadEnvironment {
   INT countryCode = 1;
   bool japaneseSystem = false;
 };
+// The environment of this machine.
+ModelReadEnvironment CurrentModelReadEnvironment();
 
 // True when the country uses the inch paper list.
 bool CountryUsesInchPapers(INT countryCode);
