@@ -1,10 +1,13 @@
-// A fresh root and machine profile for every test.
+// A fresh root and machine profile for every test; the built driver installed for tests that
+// need it.
 #include "testing/driver_fixture.h"
 
 #include <atomic>
 #include <unistd.h>
 
+#include "platform/base/unicode.h"
 #include "platform/kernel/virtual_drive.h"
+#include "platform/spooler/install.h"
 
 namespace vdtesting {
 namespace fs = std::filesystem;
@@ -31,6 +34,21 @@ void PlatformTest::TearDown() {
   vdplatform::ResetMachine();
   std::error_code error;
   if (!HasFailure()) fs::remove_all(root_, error);
+}
+
+std::vector<std::u16string> BuiltModels() {
+  return vdplatform::ModelsOfIndexFile(BuiltDriverFolder() / vdplatform::Utf16ToUtf8(vdplatform::kIndexFileName));
+}
+
+void DriverTest::SetUp() {
+  PlatformTest::SetUp();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(vdplatform::InstallDriverFiles(BuiltDriverFolder()));
+  models_ = vdplatform::InstalledModels();
+  for (const auto& model : models_) {
+    ASSERT_TRUE(vdplatform::InstallPrinterDriver(model)) << vdplatform::Utf16ToUtf8(model);
+    ASSERT_TRUE(vdplatform::AddLocalPrinter(model, model, u"FILE:")) << vdplatform::Utf16ToUtf8(model);
+  }
 }
 
 }  // namespace vdtesting

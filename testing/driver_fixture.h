@@ -26,4 +26,17 @@ class PlatformTest : public ::testing::Test {
   vdplatform::MemoryCounts memoryAtStart_;
 };
 
+// The models of the built driver (the sections of its index file other than "Common" and
+// "General"), in file order.
+std::vector<std::u16string> BuiltModels();
+
+// A root with the built driver folder installed, the driver of every model registered and one
+// local printer per model, named after the model, on port "FILE:".
+class DriverTest : public PlatformTest {
+ protected:
+  void SetUp() override;
+
+  std::vector<std::u16string> models_;
+};
+
 }  // namespace vdtesting

@@ -1,0 +1,90 @@
+// The spooler's persistent database: installed drivers and printers with their default
+// DEVMODE and printer data, kept in one file under the platform's state folder of the root.
+// Every change is written atomically (a new file renamed over the old one) before it becomes
+// visible; the database is read again whenever the machine profile's root changes.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/types.h"
+
+namespace vdplatform {
+
+struct PrinterValue {
+  std::u16string name;
+  DWORD type = 0;
+  std::vector<BYTE> bytes;
+};
+
+struct DriverRecord {
+  std::u16string name;
+  std::u16string environment;
+  DWORD version = 3;
+  // File names inside the driver folder (no folder part).
+  std::u16string driverFile;
+  std::u16string dataFile;
+  std::u16string configFile;
+  std::u16string helpFile;
+  std::vector<std::u16string> dependentFiles;
+  std::u16string monitorName;
+  std::u16string defaultDataType;
+};
+
+struct PrinterRecord {
+  std::u16string name;
+  std::u16string shareName;
+  std::u16string portName;
+  std::u16string driverName;
+  std::u16string comment;
+  std::u16string location;
+  std::u16string sepFile;
+  std::u16string printProcessor;
+  std::u16string datatype;
+  std::u16string parameters;
+  std::u16string objectGuid;  // set while published
+  DWORD attributes = 0;
+  DWORD priority = 1;
+  DWORD defaultPriority = 0;
+  DWORD startTime = 0;
+  DWORD untilTime = 0;
+  DWORD status = 0;
+  std::vector<BYTE> devMode;  // the whole default DEVMODE (public and private part), or empty
+  std::vector<PrinterValue> data;
+};
+
+struct SpoolerDatabase {
+  std::vector<DriverRecord> drivers;
+  std::vector<PrinterRecord> printers;
+  DWORD nextJobId = 1;
+};
+
+// The lock every spooler call holds while it reads or changes spooler state.
+VD_PLATFORM_API std::recursive_mutex& SpoolerLock();
+
+// The database of the current root (empty when the root has none or it cannot be read).
+// Call with SpoolerLock held.
+VD_PLATFORM_API const SpoolerDatabase& CurrentDatabase();
+// Writes `updated` to the root and makes it current. False (and nothing changed) when the
+// root is unset or the file cannot be written. Call with SpoolerLock held.
+VD_PLATFORM_API bool CommitDatabase(SpoolerDatabase updated);
+
+// Lookups by name, case-insensitive.
+const DriverRecord* FindDriver(const SpoolerDatabase& db, std::u16string_view name);
+DriverRecord* FindDriver(SpoolerDatabase& db, std::u16string_view name);
+const PrinterRecord* FindPrinter(const SpoolerDatabase& db, std::u16string_view name);
+PrinterRecord* FindPrinter(SpoolerDatabase& db, std::u16string_view name);
+
+// The text form of the database file and its reader (nullopt for a malformed file).
+VD_PLATFORM_API std::string SerializeDatabase(const SpoolerDatabase& db);
+VD_PLATFORM_API std::optional<SpoolerDatabase> ParseDatabase(std::string_view text);
+
+// Forgets the in-memory copy so that the next call reads the file again, as a new process
+// would.
+VD_PLATFORM_API void ReloadSpoolerDatabase();
+
+}  // namespace vdplatform
