@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# vdrx from a user's side: commands run in temporary roots, checked by exit code and output.
+# Arguments: the vdrx binary, the build's driver folder.
+set -u
+vdrx=$1
+built_driver=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# expect NAME CODE COMMAND...: runs COMMAND, keeps stdout/stderr in $out/$err, checks the code.
+expect() {
+  local name=$1 code=$2
+  shift 2
+  "$@" >"$work/out" 2>"$work/err"
+  local got=$?
+  out=$(cat "$work/out")
+  err=$(cat "$work/err")
+  if [ "$got" -ne "$code" ]; then
+    echo "FAIL $name: exit $got, expected $code"; echo "  stdout: $out"; echo "  stderr: $err"
+    failures=$((failures + 1))
+    return 1
+  fi
+  return 0
+}
+check() {  # check NAME CONDITION-COMMAND...
+  local name=$1
+  shift
+  if ! "$@"; then
+    echo "FAIL $name"; echo "  stdout: $out"; echo "  stderr: $err"
+    failures=$((failures + 1))
+  fi
+}
+one_error_line() { [ "$(printf '%s\n' "$err" | wc -l)" -eq 1 ] && [[ "$err" == vdrx:* ]]; }
+has() { [[ "$1" == *"$2"* ]]; }
+
+# A small driver of two models.
+driver="$work/driver"
+mkdir -p "$driver"
+printf '[Common]\r\nInitDataFile1=VDRXGLB.DAT\r\n[General]\r\n[Model One]\r\n[Model Two]\r\n' >"$driver/VDRX.DAT"
+for f in VDRX_UM.so VDRX_UI.so VDRKCMSU.so ONE.CAP; do echo "$f" >"$driver/$f"; done
+root="$work/root"
+
+expect "help" 0 "$vdrx" --help &&
+  check "help lists the commands" has "$out" "root init" && check "help lists printer add" has "$out" "printer add" &&
+  check "help lists printers" has "$out" "printers"
+expect "no command" 2 "$vdrx"
+expect "unknown command" 2 "$vdrx" frobnicate && check "unknown command: one line" one_error_line &&
+  check "unknown command named" has "$err" "frobnicate"
+expect "command help" 0 "$vdrx" printer add --help && check "command help shows usage" has "$out" "--model MODEL"
+
+expect "printers before init" 2 "$vdrx" --root "$root" printers && check "no root: one line" one_error_line &&
+  check "no root says what to do" has "$err" "vdrx root init"
+expect "init with a missing driver" 2 "$vdrx" --root "$root" root init --driver "$work/nothing" &&
+  check "missing driver: one line" one_error_line
+expect "init" 0 "$vdrx" --root "$root" root init --driver "$driver" &&
+  check "init lists the models" has "$out" "models: Model One, Model Two"
+[ -f "$root/WINDOWS/system32/spool/drivers/w32x86/3/ONE.CAP" ] || { echo "FAIL driver files not installed"; failures=$((failures + 1)); }
+
+expect "unknown model" 2 "$vdrx" --root "$root" printer add Office --model "Model Nine" &&
+  check "unknown model: one line" one_error_line && check "unknown model lists the known" has "$err" "known models: Model One, Model Two"
+expect "add without model" 2 "$vdrx" --root "$root" printer add Office && check "no model: one line" one_error_line
+expect "add without name" 2 "$vdrx" --root "$root" printer add --model default
+expect "unknown option" 2 "$vdrx" --root "$root" printer add Office --model default --colour && check "unknown option: one line" one_error_line
+expect "bad printer name" 2 "$vdrx" --root "$root" printer add "a,b" --model default && check "bad name: one line" one_error_line
+expect "add default model" 0 "$vdrx" --root "$root" printer add "Front Office" --model default &&
+  check "add reports the model" has "$out" "model Model One"
+expect "add again" 1 "$vdrx" --root "$root" printer add "Front Office" --model default &&
+  check "exists: one line" one_error_line && check "exists suggests --replace" has "$err" "--replace"
+expect "replace" 0 "$vdrx" --root "$root" printer add "Front Office" --model "model two" --port LPT1: --replace
+expect "second printer through VDRX_ROOT" 0 env VDRX_ROOT="$root" "$vdrx" printer add Back --model default
+expect "refresh keeps printers" 0 "$vdrx" --root "$root" root init --driver "$driver"
+expect "printers" 0 "$vdrx" --root "$root" printers &&
+  check "header" has "$out" "NAME" &&
+  check "replaced printer row" grep -Eq '^Front Office +Model Two +LPT1: +- +- +- +-$' "$work/out" &&
+  check "second printer row" grep -Eq '^Back +Model One +FILE:' "$work/out" &&
+  check "two printers" [ "$(wc -l <"$work/out")" -eq 3 ]
+
+# The build's own driver folder is the default.
+expect "init with the built driver" 0 "$vdrx" --root "$work/built-root" root init &&
+  check "built driver has models" has "$out" "models: " && check "built driver folder named" has "$out" "$built_driver"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "all vdrx checks passed"
