@@ -26,7 +26,7 @@ function(vd_driver_module module)
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
     BUILD_RPATH "${VD_LIB_DIR}")
   target_link_libraries(${module} PRIVATE ${M_LIBS} vdplatform)
-  target_link_options(${module} PRIVATE -Wl,--no-undefined)
+  target_link_options(${module} PRIVATE ${VD_NO_UNDEFINED})
   add_dependencies(vd_driver_folder ${module})
 endfunction()
 

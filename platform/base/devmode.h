@@ -10,6 +10,12 @@
 #define CCHDEVICENAME 32
 #define CCHFORMNAME 32
 
+// The positional fields share storage with the display fields, as the record's users expect
+// to name them directly.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wnested-anon-types"
+#endif
 typedef struct _devicemodeW {
   WCHAR dmDeviceName[CCHDEVICENAME];
   WORD dmSpecVersion;
@@ -58,6 +64,9 @@ typedef struct _devicemodeW {
   DWORD dmPanningWidth;
   DWORD dmPanningHeight;
 } DEVMODEW, *PDEVMODEW, *LPDEVMODEW;
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 static_assert(sizeof(DEVMODEW) == 220);
 static_assert(offsetof(DEVMODEW, dmFields) == 72);
