@@ -32,12 +32,6 @@ VD_WINAPI LONG InterlockedExchange(LONG volatile* target, LONG value);
 VD_WINAPI LONG InterlockedCompareExchange(LONG volatile* destination, LONG exchange, LONG comparand);
 VD_WINAPI LONG InterlockedExchangeAdd(LONG volatile* addend, LONG value);
 
-typedef struct _SECURITY_ATTRIBUTES {
-  DWORD nLength;
-  LPVOID lpSecurityDescriptor;
-  BOOL bInheritHandle;
-} SECURITY_ATTRIBUTES, *PSECURITY_ATTRIBUTES, *LPSECURITY_ATTRIBUTES;
-
 typedef DWORD(WINAPI* LPTHREAD_START_ROUTINE)(LPVOID parameter);
 
 enum : DWORD {
