@@ -7,6 +7,7 @@
 #include <deque>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/base/types.h"
 
@@ -63,6 +64,12 @@ struct MachineProfile {
 
   // Locale and system information (system_info.h, locale.h).
   LCID systemDefaultLcid = 0x0409;  // GetSystemDefaultLCID
+
+  // Modules (modules.h): the running program's Windows path (GetModuleFileName(NULL), and the
+  // first folder searched for a module named without a path) and the folders searched after
+  // the system and Windows folders, in order (the PATH of the simulated machine).
+  std::u16string applicationPath = u"C:\\Program Files\\vdrx\\vdrx.exe";
+  std::vector<std::u16string> searchPath;
 };
 
 // The process's machine profile.
