@@ -2,9 +2,9 @@
 #include "platform/resources/module_link.h"
 
 #include <memory>
-#include <mutex>
 
 #include "platform/kernel/locale.h"
+#include "platform/kernel/modules.h"
 #include "platform/resources/elf_section.h"
 
 namespace vdplatform {
@@ -25,19 +25,16 @@ std::unique_ptr<LoadedContainer> LoadFromFile(const std::filesystem::path& file)
   return loaded;
 }
 
-// The main program's resources, read once from its own image.
-const ResourceContainer* MainProgramContainer() {
-  static std::once_flag once;
-  static std::unique_ptr<LoadedContainer> loaded;
-  std::call_once(once, [] { loaded = LoadFromFile("/proc/self/exe"); });
-  return loaded->container ? &*loaded->container : nullptr;
-}
+void* CreateAttachment(const std::filesystem::path& hostPath) { return LoadFromFile(hostPath).release(); }
+void ReleaseAttachment(void* attachment) { delete static_cast<LoadedContainer*>(attachment); }
 
 }  // namespace
 
+// The container is read from the module's file on first use and kept with the module record
+// until the module is unloaded; modules loaded as data files work the same way.
 const ResourceContainer* ModuleContainer(HMODULE module) {
-  if (!module) return MainProgramContainer();
-  return nullptr;
+  auto* loaded = static_cast<LoadedContainer*>(ModuleAttachment(module, CreateAttachment, ReleaseAttachment));
+  return loaded && loaded->container ? &*loaded->container : nullptr;
 }
 
 LANGID ThreadLanguage() { return LANGIDFROMLCID(GetThreadLocale()); }
