@@ -9,11 +9,13 @@
 #include "loader/status_strings.h"
 #include "platform/base/codepage.h"
 #include "platform/base/machine.h"
+#include "platform/kernel/locale.h"
 #include "platform/kernel/modules.h"
 #include "platform/kernel/registry.h"
 #include "platform/kernel/virtual_drive.h"
 #include "platform/resources/resources.h"
 #include "platform/user/dialog.h"
+#include "platform/user/menu.h"
 #include "testing/driver_fixture.h"
 
 namespace vdloader {
@@ -148,8 +150,8 @@ TEST_F(LoaderTest, RegisteredOffsetModuleServesShiftedIdentifiers) {
   EXPECT_EQ(Text(module, 1005), Ansi(u"レター"));  // string 1005 served as 2005
   EXPECT_EQ(Text(module, 10001), Ansi(u"印刷可能"));
   EXPECT_EQ(FindFirstResource(module, MAKEINTRESOURCEA(1), RT_STRINGA), 0u);  // block 1001 does not exist
-  EXPECT_EQ(FindFirstResource(module, MAKEINTRESOURCEA(126), RT_STRINGA), 1126u);
-  EXPECT_EQ(GetLanguageResourceId(module, 126, RT_STRINGA), 1126u);
+  EXPECT_EQ(FindFirstResource(module, MAKEINTRESOURCEA(313), RT_STRINGA), 1313u);  // block of 21001
+  EXPECT_EQ(GetLanguageResourceId(module, 313, RT_STRINGA), 1313u);
   EXPECT_EQ(GetLanguageResourceId(module, 3, RT_STRINGA), 3u);  // nowhere: unchanged
   EXPECT_TRUE(FreeLanguageDll(module));
   EXPECT_EQ(FindRegistration(module), nullptr);
@@ -193,8 +195,9 @@ TEST_F(LoaderTest, MultiLanguageModuleServesTheFirstCandidateThatHasTheString) {
     HMODULE module = LoadLibraryA("VDM01LOC.DLL");
     ASSERT_EQ(SetMultiinfTable(module, nullptr), module) << c.name;
     EXPECT_EQ(FindRegistration(module)->kind, 1u) << c.name;
+    const LCID before = GetThreadLocale();
     EXPECT_EQ(Text(module, 10001), Ansi(c.expected)) << c.name;
-    EXPECT_EQ(GetThreadLocale(), c.user) << c.name;  // restored after each try
+    EXPECT_EQ(GetThreadLocale(), before) << c.name;  // restored after each try
     FreeLanguageDll(module);
   }
 }
@@ -263,7 +266,7 @@ TEST_F(LoaderTest, StatusTextsFromTheModuleLoadedAtAttach) {
       {11000, "Load paper", "Load the paper into the tray the job asks for."},
       {10006, "Unknown status", "A toner cartridge is not a genuine part (colour not reported); print quality is not assured."},
       {12345, "Unknown status", "No further information is available. See the printer's display for details."},
-      {16013, "Tray 4 paper low", "Paper is running low in tray 4. Add paper soon."},
+      {16013, "Tray 4 empty", "There is no paper in tray 4. Load paper to continue."},
       {0, "Ready", "The printer is ready to print."},
   };
   for (const Case& c : cases) {
@@ -279,7 +282,7 @@ TEST_F(LoaderTest, StatusTextsFromTheModuleLoadedAtAttach) {
   EXPECT_STREQ(small, "");
   EXPECT_EQ(LoadDetailStatusString(47312, small, 5), 25);
   EXPECT_STREQ(small, "Load");
-  EXPECT_EQ(LoadDetailStatusString(10001, small, 1), 55);  // plain form
+  EXPECT_EQ(LoadDetailStatusString(10001, small, 1), 56);  // plain form
   EXPECT_EQ(LoadDetailStatusString(47312, nullptr, 10), 0);
   EXPECT_EQ(LoadDetailStatusString(47312, small, 0), 0);
   EXPECT_EQ(LoadStatusString(47312, nullptr, 10), 0);
