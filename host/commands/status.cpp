@@ -70,13 +70,13 @@ int RunStatus(const std::vector<std::string>& args) {
 
   // The loader finds its status-string modules beside it, as a companion program installed in
   // the driver folder would.
-  SetCurrentDirectoryW(std::u16string(vdplatform::kDriverFolder).c_str());
+  machine.applicationPath = std::u16string(vdplatform::kDriverFolder) + u"\\vdrx.exe";
   HMODULE loader = LoadLibraryW(u"VDSLD010.DLL");
   if (!loader) return Fail(kExitFailed, "cannot load VDSLD010 from the driver folder (run 'vdrx root init')");
-  auto loadShort = reinterpret_cast<LoadText>(GetProcAddress(loader, "LoadPrinterStatusString"));
-  auto loadDetail = reinterpret_cast<LoadText>(GetProcAddress(loader, "LoadPrinterDetailStatusString"));
-  auto getId = reinterpret_cast<GetId>(GetProcAddress(loader, "GetPrinterStatusStringID"));
-  auto getLevel = reinterpret_cast<GetLevel>(GetProcAddress(loader, "GetPrinterStatusLevel"));
+  auto loadShort = reinterpret_cast<LoadText>(reinterpret_cast<void*>(GetProcAddress(loader, "LoadPrinterStatusString")));
+  auto loadDetail = reinterpret_cast<LoadText>(reinterpret_cast<void*>(GetProcAddress(loader, "LoadPrinterDetailStatusString")));
+  auto getId = reinterpret_cast<GetId>(reinterpret_cast<void*>(GetProcAddress(loader, "GetPrinterStatusStringID")));
+  auto getLevel = reinterpret_cast<GetLevel>(reinterpret_cast<void*>(GetProcAddress(loader, "GetPrinterStatusLevel")));
   if (!loadShort || !loadDetail || !getId || !getLevel) {
     FreeLibrary(loader);
     return Fail(kExitFailed, "VDSLD010 lacks the status exports");

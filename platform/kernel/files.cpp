@@ -664,6 +664,10 @@ HFILE OpenFile(LPCSTR fileName, LPOFSTRUCT openBuffer, UINT style) {
   if (name.find_first_of(u"\\/:") != std::u16string::npos) {
     candidates.push_back(name);
   } else {
+    // A bare name: the application's folder first, then the system and Windows folders.
+    const std::u16string& application = vdplatform::Machine().applicationPath;
+    const size_t slash = application.find_last_of(u'\\');
+    if (slash != std::u16string::npos) candidates.push_back(application.substr(0, slash + 1) + name);
     candidates.push_back(std::u16string(vdplatform::kSystemFolder) + u"\\" + name);
     candidates.push_back(std::u16string(vdplatform::kWindowsFolder) + u"\\" + name);
   }

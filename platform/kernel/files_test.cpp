@@ -267,6 +267,15 @@ TEST_F(FilesTest, OpenFileTellsWhetherAFileExists) {
   EXPECT_EQ(OpenFile("VDM01ENU.DLL", &record, OF_READ), HFILE_ERROR);
 }
 
+TEST_F(FilesTest, OpenFileLooksInTheApplicationFolderBeforeTheSystemFolder) {
+  WriteBytes(Host("WINDOWS/system32/VDM01ENU.DLL"), "");
+  WriteBytes(Host("WINDOWS/Temp/VDM01ENU.DLL"), "");
+  vdplatform::Machine().applicationPath = u"C:\\WINDOWS\\Temp\\monitor.exe";
+  OFSTRUCT record;
+  EXPECT_EQ(OpenFile("VDM01ENU.DLL", &record, OF_EXIST), 1);
+  EXPECT_EQ(std::string(record.szPathName), "C:\\WINDOWS\\Temp\\VDM01ENU.DLL");
+}
+
 TEST_F(FilesTest, StandardFolders) {
   WCHAR buffer[MAX_PATH];
   EXPECT_EQ(GetSystemDirectoryW(buffer, MAX_PATH), 19u);
