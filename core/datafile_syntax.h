@@ -31,8 +31,8 @@ size_t ParseList(std::u16string_view text, LONG* out, size_t capacity, Sign sign
 std::optional<bool> ParseYesNo(std::u16string_view text);
 
 // The text between the first pair of double quotes, with each \xHH turned into the single code
-// unit 0xHH. A value without an opening quote is taken whole (the profile reader strips quotes
-// that enclose a whole value); a missing closing quote ends the text at the end of the value.
+// unit 0xHH. A value without an opening quote is taken whole (our profile reader keeps quotes,
+// but a reader that strips enclosing ones gives the bare text); a missing closing quote ends the text at the end of the value.
 // A backslash not followed by a lower-case x and two hexadecimal digits stays as it is.
 std::u16string ParseQuoted(std::u16string_view text);
 
