@@ -4,12 +4,13 @@
 # that its test binary can reach the internals; the driver module is a thin shared object over
 # it that exports only the entry points marked VD_EXPORT.
 
-# vd_internal_library(NAME DIR [LIBS ...]): every .cpp under DIR except *_test.cpp and
-# *_fuzz.cpp, as a static library.
+# vd_internal_library(NAME DIR [LIBS ...]): every .cpp under DIR except *_test.cpp,
+# *_fuzz.cpp and what lies in testdata/ folders, as a static library.
 function(vd_internal_library name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "(_test|_fuzz|_bench)\\.cpp$")
   list(FILTER sources EXCLUDE REGEX "/exports\\.cpp$")
+  list(FILTER sources EXCLUDE REGEX "/testdata/")
   add_library(${name} STATIC ${sources})
   set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_link_libraries(${name} PUBLIC ${ARGN})

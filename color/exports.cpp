@@ -1,5 +1,6 @@
 // The colour module's exported entry points. Each only forwards to the implementation.
 #include "color/bitmap_bits.h"
+#include "color/enhance_handoff.h"
 #include "color/include/color_module.h"
 #include "color/rows.h"
 #include "color/scaling.h"
@@ -34,11 +35,11 @@ VD_EXPORT BOOL WINAPI TranslateRGBBitmapBits(HANDLE transform, BYTE* source, DWO
   return vdcolor::TranslateBitmapBits(transform, source, format, width, height, rowBytes, output);
 }
 
-// The enhancement hand-off is not bound yet: the SC entry points take the plain path.
 VD_EXPORT BOOL WINAPI TranslateRGBBitmapBitsSC(HANDLE transform, BYTE* source, DWORD format,
                                                LONG width, LONG height, LONG rowBytes,
-                                               BYTE* output, HMODULE) {
-  return vdcolor::TranslateBitmapBits(transform, source, format, width, height, rowBytes, output);
+                                               BYTE* output, HMODULE enhancer) {
+  return vdcolor::TranslateBitmapBitsEnhanced(transform, source, format, width, height, rowBytes,
+                                              output, enhancer);
 }
 
 VD_EXPORT DWORD WINAPI TranslateRGBBitmapToBinary(HANDLE transform, BYTE* source, DWORD format,
@@ -62,9 +63,9 @@ VD_EXPORT DWORD WINAPI TranslateRGBBitmapToBinarySC(HANDLE transform, BYTE* sour
                                                     LONG width, LONG height, LONG rowBytes,
                                                     BYTE* output, DWORD outputFormat,
                                                     const ScreenSet* screens, DWORD flags,
-                                                    HMODULE) {
-  return vdcolor::RowsToBinary(transform, source, format, width, height, rowBytes, output,
-                               outputFormat, screens, flags);
+                                                    HMODULE enhancer) {
+  return vdcolor::RowsToBinaryEnhanced(transform, source, format, width, height, rowBytes, output,
+                                       outputFormat, screens, flags, enhancer);
 }
 
 VD_EXPORT DWORD WINAPI TranslateRGBBitmapToBinaryCacheSC(HANDLE transform, BYTE* source,
@@ -72,9 +73,9 @@ VD_EXPORT DWORD WINAPI TranslateRGBBitmapToBinaryCacheSC(HANDLE transform, BYTE*
                                                          LONG rowBytes, BYTE* output,
                                                          DWORD outputFormat,
                                                          const ScreenSet* screens, DWORD flags,
-                                                         HMODULE) {
-  return vdcolor::RowsToBinary(transform, source, format, width, height, rowBytes, output,
-                               outputFormat, screens, flags);
+                                                         HMODULE enhancer) {
+  return vdcolor::RowsToBinaryEnhanced(transform, source, format, width, height, rowBytes, output,
+                                       outputFormat, screens, flags, enhancer);
 }
 
 VD_EXPORT DWORD WINAPI TranslateRGBBitmapToBinaryWithScaling(
@@ -96,9 +97,9 @@ VD_EXPORT DWORD WINAPI TranslateStretchRGBBitmapToBinary(
 VD_EXPORT DWORD WINAPI TranslateStretchRGBBitmapToBinarySC(
     HANDLE transform, const BYTE* source, const BITMAPINFO* info, const RECTL* sourceRect,
     const RECTL* destinationRect, const PlaneSet* planes, const RECTL* clip,
-    const ScreenSet* screens, DWORD flags, HMODULE) {
-  return vdcolor::StretchToPlanes(transform, source, info, sourceRect, destinationRect, planes,
-                                  clip, screens, flags, false);
+    const ScreenSet* screens, DWORD flags, HMODULE enhancer) {
+  return vdcolor::StretchToPlanesEnhanced(transform, source, info, sourceRect, destinationRect,
+                                          planes, clip, screens, flags, enhancer);
 }
 
 VD_EXPORT DWORD WINAPI TranslateStretchRGBBitmapToGrayBinary(

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "color/enhance_cache.h"
 #include "platform/kernel/memory.h"
 
 namespace vdcolor {
@@ -105,7 +106,8 @@ HGLOBAL CopyTransformImage(const void* source, size_t available) {
   if (!CheckLayout(bytes, available, &layout)) return nullptr;
   const uint32_t totalSize = ReadWord(bytes);
 
-  HGLOBAL handle = GlobalAlloc(GMEM_FIXED, totalSize);
+  // The block carries the values of the enhancement cache's slots after the image.
+  HGLOBAL handle = GlobalAlloc(GMEM_FIXED, size_t{totalSize} + kCacheSlotsBytes);
   if (handle == nullptr) return nullptr;
   auto* copy = static_cast<uint8_t*>(GlobalLock(handle));
   if (copy == nullptr) {
@@ -134,14 +136,21 @@ HGLOBAL CopyTransformImage(const void* source, size_t available) {
   image->scratchB = layout.tailOffset + kScratchBytes;
   image->chain = 0;
   std::memset(image->enhanceCache, 0, sizeof image->enhanceCache);
+  std::memset(copy + totalSize, 0, kCacheSlotsBytes);
 
   GlobalUnlock(handle);
   return handle;
 }
 
 HGLOBAL FreeTransform(HGLOBAL transform) {
-  // The enhancement cache holds nothing until the enhancement hand-off fills it.
-  if (GlobalLock(transform) != nullptr) GlobalUnlock(transform);
+  auto* base = static_cast<uint8_t*>(GlobalLock(transform));
+  if (base != nullptr) {
+    const size_t blockBytes = GlobalSize(transform);
+    if (blockBytes >= sizeof(ColorTransformImage)) {
+      ReleaseEnhanceCache(*reinterpret_cast<ColorTransformImage*>(base), blockBytes);
+    }
+    GlobalUnlock(transform);
+  }
   return GlobalFree(transform);
 }
 

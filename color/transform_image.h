@@ -27,11 +27,13 @@ inline constexpr uint32_t kMemoEntries = 5;
 bool ValidateTransformImage(const uint8_t* image, size_t available);
 
 // Copies a checked image into a new GMEM_FIXED block, writes base-relative offsets into its
-// pointer slots and empties its enhancement cache. `available` bounds what may be read of
+// pointer slots and empties its enhancement cache. The block is kCacheSlotsBytes longer than
+// the image: the cache keeps what its slots stand for there. `available` bounds what may be read of
 // the caller's image. NULL when the image is missing or refused, or memory runs out.
 HGLOBAL CopyTransformImage(const void* image, size_t available);
 
-// Unlocks the block, releases what its cache holds and frees it; the result of GlobalFree.
+// Releases what the block's enhancement cache holds and frees the block; the result of
+// GlobalFree.
 HGLOBAL FreeTransform(HGLOBAL transform);
 
 struct StageView {
