@@ -23,6 +23,8 @@ using vdplatform::engine::BrushPainter;
 
 // Most entries of a style array the engine follows; longer arrays are cut.
 constexpr ULONG kMaxStyleEntries = 64;
+// How far short of a dash boundary a summed position still counts as past it.
+constexpr double kBoundarySlack = 1e-9;
 
 // The dash pattern of a styled line: entry lengths, in the units the caller advances by.
 class Dashes {
@@ -38,10 +40,12 @@ class Dashes {
     double offset = std::fmod(at, period_);
     if (offset < 0) offset += period_;
     for (size_t i = 0; i < entries_.size(); ++i) {
-      if (offset < entries_[i]) return ((i & 1) == 0) != startGap_;
+      // Positions summed from fractional steps (a third of a unit) land a hair short of an
+      // entry's end; within that hair they belong to the next entry.
+      if (offset < entries_[i] - kBoundarySlack) return ((i & 1) == 0) != startGap_;
       offset -= entries_[i];
     }
-    return ((entries_.size() - 1) & 1) == 0 ? !startGap_ : startGap_;
+    return !startGap_;  // at the end of the period: the first entry begins again
   }
   // The next entry boundary after position `at`.
   double NextBoundary(double at) const {
