@@ -7,6 +7,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "enhance/enhance_fixture.h"
@@ -76,6 +77,14 @@ TEST(Enhance, EveryFormatGivesTheSamePicture) {
     Paint(image);
     const std::vector<uint8_t> out = Enhanced(image);
     ASSERT_FALSE(out.empty());
+    // The output header is a copy of the source header, with the masks of BI_BITFIELDS.
+    const size_t headerBytes = f.compression == BI_BITFIELDS ? 52 : 40;
+    std::vector<uint8_t> outHeader(64, 0xCD), outBits(image.bits.size());
+    ASSERT_EQ(ImgProcEx(image.Header(), image.bits.data(), reinterpret_cast<BITMAPINFOHEADER*>(outHeader.data()),
+                        outBits.data()),
+              1);
+    EXPECT_TRUE(std::equal(outHeader.begin(), outHeader.begin() + headerBytes, image.info.begin()));
+    EXPECT_EQ(outHeader[headerBytes], 0xCD);
     for (size_t y = 0; y < 11; ++y) {
       for (size_t x = 0; x < 23; ++x) {
         ASSERT_EQ(Get(image, out, x, y), Get(reference, expected, x, y)) << x << "," << y;
