@@ -130,6 +130,11 @@ const uint8_t* EnhanceThroughCache(ColorTransformImage& image, size_t blockBytes
   EnhanceCache& cache = CacheOf(image);
   Slots slots(image, blockBytes);
   if (!slots.usable()) return nullptr;
+  // A module without the export is no enhancement module: the pass is skipped as for no
+  // module at all, cache included.
+  const auto process = reinterpret_cast<PFN_ZTC_img_proc_ex>(
+      reinterpret_cast<void (*)()>(GetProcAddress(module, "ZTC_img_proc_ex")));
+  if (process == nullptr) return nullptr;
   if (bits == nullptr) {
     Release(slots, cache);
     return nullptr;
@@ -150,9 +155,6 @@ const uint8_t* EnhanceThroughCache(ColorTransformImage& image, size_t blockBytes
     return result;
   }
 
-  const auto process = reinterpret_cast<PFN_ZTC_img_proc_ex>(
-      reinterpret_cast<void (*)()>(GetProcAddress(module, "ZTC_img_proc_ex")));
-  if (process == nullptr) return nullptr;
   HGLOBAL headerBlock = nullptr, bitsBlock = nullptr;
   uint8_t* outHeader = NewLockedBlock(static_cast<size_t>(infoBytes), &headerBlock);
   uint8_t* outBits = outHeader ? NewLockedBlock(imageBytes, &bitsBlock) : nullptr;

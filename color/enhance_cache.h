@@ -44,7 +44,8 @@ uint32_t DibImageBytes(const BITMAPINFOHEADER& header);
 void ReleaseEnhanceCache(ColorTransformImage& image, size_t blockBytes);
 
 // Enhances `bits` described by the header in the cache's workInfo through `module`'s
-// ZTC_img_proc_ex, or finds the result of the same header and bits in the cache. With
+// ZTC_img_proc_ex, or finds the result of the same header and bits in the cache. A module
+// without that export leaves the cache alone and gives no result. With
 // `caching` the header and a copy of the bits are kept for the next look-up. Returns the
 // result bits (owned by the cache, workInfo's biSizeImage bytes) or null for no enhancement.
 const uint8_t* EnhanceThroughCache(ColorTransformImage& image, size_t blockBytes,

@@ -131,6 +131,9 @@ TEST_F(EnhanceHandoffTest, StretchEnhancesOncePerSourceAndAgainWhenAByteChanges)
   EXPECT_EQ(calls_() - before, 2);
   EXPECT_EQ(LiveBlocks(), blocksBefore + 2) << "the previous result is freed";
 
+  // A module without ZTC_img_proc_ex is no module at all, even with a result in the cache.
+  ExpectSame(Stretch(dib, withoutExport_), Stretch(dib, nullptr));
+
   // A changed header (here the resolution, which the picture does not depend on) misses too.
   dib.header().biXPelsPerMeter = 3780;
   Stretch(dib, counter_);

@@ -93,6 +93,58 @@ TEST(Enhance, EveryFormatGivesTheSamePicture) {
   }
 }
 
+// Values worked out by a separate implementation of the enhancement (written apart from this
+// one, double precision with single-precision stores), in blue, green, red order.
+void PaintReference(Image& image) {
+  for (size_t y = 0; y < image.Rows(); ++y) {
+    for (size_t x = 0; x < static_cast<size_t>(image.header().biWidth); ++x) {
+      const uint8_t b = static_cast<uint8_t>(60 + (x * 23 + y * 7) % 120);
+      const uint8_t g = static_cast<uint8_t>(80 + (x * x + 3 * y * y) % 100);
+      const uint8_t r = static_cast<uint8_t>(70 + ((x / 2 + y) % 5 == 0 ? 100 : 0) + (x * y * 7) % 60);
+      Put(image, x, y, {r, g, b});
+    }
+  }
+}
+
+TEST(Enhance, MatchesValuesWorkedOutIndependently) {
+  const uint8_t kFullSize[6][9][3] = {
+      {{67, 87, 177}, {99, 97, 186}, {84, 62, 48}, {113, 73, 54}, {141, 85, 59}, {172, 102, 67}, {58, 96, 50}, {85, 113, 54}, {114, 134, 60}},
+      {{39, 55, 42}, {68, 62, 55}, {98, 72, 69}, {126, 82, 81}, {159, 99, 98}, {45, 91, 88}, {79, 113, 106}, {107, 131, 118}, {193, 209, 255}},
+      {{58, 76, 54}, {84, 80, 71}, {113, 89, 91}, {140, 98, 109}, {176, 118, 136}, {34, 82, 45}, {128, 164, 230}, {162, 188, 255}, {146, 164, 130}},
+      {{64, 90, 53}, {91, 95, 78}, {121, 105, 106}, {121, 87, 44}, {220, 170, 241}, {121, 177, 255}, {76, 120, 53}, {128, 162, 103}, {182, 208, 155}},
+      {{64, 104, 46}, {99, 117, 86}, {192, 190, 255}, {204, 184, 241}, {59, 143, 121}, {89, 159, 96}, {148, 206, 160}, {172, 220, 129}, {119, 59, 81}},
+      {{129, 189, 204}, {172, 210, 255}, {132, 150, 71}, {192, 192, 143}, {82, 186, 105}, {50, 40, 85}, {86, 64, 73}, {108, 76, 47}, {167, 127, 118}},
+  };
+  Image small(9, -6);
+  PaintReference(small);
+  const std::vector<uint8_t> out = Enhanced(small);
+  ASSERT_FALSE(out.empty());
+  for (size_t y = 0; y < 6; ++y) {
+    for (size_t x = 0; x < 9; ++x) {
+      const uint8_t* e = kFullSize[y][x];
+      EXPECT_EQ(Get(small, out, x, y), (Rgb{e[2], e[1], e[0]})) << x << "," << y;
+    }
+  }
+
+  // 1,003 x 6 runs on a 1,000 x 5 copy.
+  struct Sample {
+    size_t x, y;
+    uint8_t bgr[3];
+  };
+  const Sample kReduced[] = {
+      {0, 0, {67, 86, 177}},      {1, 1, {74, 68, 61}},     {250, 4, {81, 131, 113}},
+      {500, 3, {47, 93, 56}},     {501, 3, {73, 97, 80}},   {750, 0, {159, 89, 179}},
+      {1001, 2, {168, 84, 95}},   {1002, 5, {114, 172, 113}},
+  };
+  Image large(1003, -6);
+  PaintReference(large);
+  const std::vector<uint8_t> outLarge = Enhanced(large);
+  ASSERT_FALSE(outLarge.empty());
+  for (const Sample& s : kReduced) {
+    EXPECT_EQ(Get(large, outLarge, s.x, s.y), (Rgb{s.bgr[2], s.bgr[1], s.bgr[0]})) << s.x << "," << s.y;
+  }
+}
+
 TEST(Enhance, NarrowMasksAreScaledToEightBitsAndBack) {
   // Five bits a channel: full scale reads as 255 and comes back as full scale.
   Image image(4, 4, 32, BI_BITFIELDS);
