@@ -36,6 +36,37 @@ TEST_F(IndexFileTest, WithoutTheLibrarysPathTheSystemFolderHoldsTheIndex) {
   EXPECT_EQ(DataFileFolder(nullptr), u"C:\\WINDOWS\\system32\\");
 }
 
+TEST_F(IndexFileTest, TheLibrarysFolderAndFileNameLocateTheIndex) {
+  // Two index files naming different paper files: the name read shows which index was used.
+  Write(u"C:\\WINDOWS\\system32\\VDRX.DAT", "[Common]\nInitDataFile2=SYSTEM.INI\n");
+  Write(u"C:\\Drv\\TEST.DAT", "[Common]\nInitDataFile2=OWN.INI\n");
+  HMODULE module = testfiles::LoadTestModuleAs(u"C:\\Drv\\TESTMOD.DLL");
+  ASSERT_NE(module, nullptr);
+  int notAModule = 0;
+  struct Case {
+    const char* name;
+    HINSTANCE module;
+    std::u16string index;
+    std::u16string paperFile;
+  };
+  const Case kCases[] = {
+      {"a loaded library", module, u"C:\\Drv\\TEST.DAT", u"C:\\Drv\\OWN.INI"},
+      {"no library", nullptr, u"C:\\WINDOWS\\system32\\VDRX.DAT", u"C:\\WINDOWS\\system32\\SYSTEM.INI"},
+      {"a handle that is no module", reinterpret_cast<HINSTANCE>(&notAModule), u"C:\\WINDOWS\\system32\\VDRX.DAT",
+       u"C:\\WINDOWS\\system32\\SYSTEM.INI"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    SetDataFileModule(c.module);
+    EXPECT_EQ(IndexFilePath(c.module), c.index);
+    WCHAR out[64] = u"junk";
+    FindDataFile(u"Common", u"InitDataFile2", out, 64, TRUE);
+    EXPECT_EQ(std::u16string(out), c.paperFile);
+  }
+  SetDataFileModule(nullptr);
+  EXPECT_TRUE(FreeLibrary(module));
+}
+
 TEST_F(IndexFileTest, FindDataFilePutsTheFolderInFrontWhenAsked) {
   Write(u"C:\\WINDOWS\\system32\\VDRX.DAT", kIndex);
   struct Case {

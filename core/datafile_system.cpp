@@ -5,25 +5,17 @@
 #include "core/datafile_syntax.h"
 #include "platform/kernel/folders.h"
 #include "platform/kernel/locale.h"
-#if __has_include("platform/kernel/modules.h")
 #include "platform/kernel/modules.h"
-#define VD_HAVE_MODULE_FILE_NAME 1
-#endif
 
 namespace vdcore {
 
 std::optional<std::u16string> ModulePath(HINSTANCE module) {
-#ifdef VD_HAVE_MODULE_FILE_NAME
   if (module == nullptr) return std::nullopt;
   WCHAR path[MAX_PATH];
+  // A path cut to the buffer (length MAX_PATH) would name another folder: treated as unknown.
   DWORD length = GetModuleFileNameW(module, path, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return std::nullopt;
   return std::u16string(path, length);
-#else
-  // The platform cannot tell a module's file yet: the readers use the system folder.
-  (void)module;
-  return std::nullopt;
-#endif
 }
 
 std::u16string SystemFolder() {
