@@ -3,9 +3,14 @@
 #include "core/colorinfo.h"
 
 #include <string>
+#include <vector>
 
+#include "core/datafile_index.h"
 #include "core/datafile_profile.h"
 #include "core/datafile_syntax.h"
+#include "platform/base/last_error.h"
+#include "platform/kernel/profile.h"
+#include "platform/spooler/drivers.h"
 
 namespace vdcore {
 namespace {
@@ -59,7 +64,93 @@ INT PresetRecord(const WCHAR* defaultFile, const WCHAR* customFile, const WCHAR*
   return -1;
 }
 
+// The largest driver record asked for; a larger claimed size is not believed.
+constexpr DWORD kMaxDriverRecord = 1u << 20;
+
+// The capability file's path as the printer's driver record gives it.
+std::optional<std::u16string> CapabilityFileOf(HANDLE printer) {
+  if (printer == nullptr) return std::nullopt;
+  DWORD needed = 0;
+  if (GetPrinterDriverW(printer, nullptr, 3, nullptr, 0, &needed) ||
+      GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed < sizeof(DRIVER_INFO_3W) || needed > kMaxDriverRecord) {
+    return std::nullopt;
+  }
+  // DWORD-sized elements keep the record's pointers aligned.
+  std::vector<DWORD> buffer((needed + sizeof(DWORD) - 1) / sizeof(DWORD));
+  if (!GetPrinterDriverW(printer, nullptr, 3, reinterpret_cast<LPBYTE>(buffer.data()), needed, &needed)) {
+    return std::nullopt;
+  }
+  const auto* info = reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data());
+  const WCHAR* list = info->pDependentFiles;
+  if (list == nullptr) return std::nullopt;
+  // The list lies inside the record; it may not run past its end.
+  const auto* recordEnd = reinterpret_cast<const WCHAR*>(reinterpret_cast<const BYTE*>(buffer.data()) + needed);
+  const auto* recordStart = reinterpret_cast<const WCHAR*>(buffer.data());
+  if (list < recordStart || list >= recordEnd) return std::nullopt;
+  return PickCapabilityFile(list, static_cast<size_t>(recordEnd - list));
+}
+
+std::u16string BareName(const std::u16string& path) {
+  const size_t slash = path.find_last_of(u'\\');
+  return slash == std::u16string::npos ? path : path.substr(slash + 1);
+}
+
+// Copies a whole value into `out` or, when it does not fit, leaves `out` empty: a path cut short
+// would name another file.
+DWORD CopyWhole(const std::u16string& value, WCHAR* out, DWORD size) {
+  if (out == nullptr || size == 0) return 0;
+  out[0] = 0;
+  if (value.empty() || value.size() >= size) return 0;
+  return static_cast<DWORD>(CopyTerminated(value, out, size));
+}
+
+// The capability file's value of `key` for the model, with the library's folder in front when
+// `fullPath` is set; empty when any step is missing.
+std::u16string ModelFileOfPrinter(HANDLE printer, const WCHAR* driverName, const WCHAR* key, bool fullPath) {
+  const std::optional<std::u16string> capability = CapabilityFileOf(printer);
+  if (!capability) return {};
+  std::u16string value = CapabilityModelValue(capability->c_str(), driverName, key);
+  if (value.empty() || !fullPath) return value;
+  return DataFileFolder(DataFileModule()) + value;
+}
+
 }  // namespace
+
+BOOL FindCapabilityFile(HANDLE printer, WCHAR* name, DWORD nameSize, BOOL fullPath) {
+  if (name != nullptr && nameSize > 0) name[0] = 0;
+  const std::optional<std::u16string> capability = CapabilityFileOf(printer);
+  if (!capability) return FALSE;
+  return CopyWhole(fullPath ? *capability : BareName(*capability), name, nameSize) > 0 ? TRUE : FALSE;
+}
+
+DWORD FindColorInfoFile(HANDLE printer, const WCHAR* driverName, WCHAR* path, DWORD pathSize, BOOL fullPath) {
+  return CopyWhole(ModelFileOfPrinter(printer, driverName, u"CCMInfoFile", fullPath), path, pathSize);
+}
+
+DWORD FindJobInfoModule(HANDLE printer, const WCHAR* driverName, WCHAR* path, DWORD pathSize, BOOL fullPath) {
+  return CopyWhole(ModelFileOfPrinter(printer, driverName, u"JobInfoWMK", fullPath), path, pathSize);
+}
+
+INT ReadColorSetCount(HANDLE printer, const WCHAR* driverName, const WCHAR* section) {
+  const std::u16string file = ModelFileOfPrinter(printer, driverName, u"CCMInfoFile", true);
+  return file.empty() ? 0 : ColorSetCountIn(file.c_str(), section);
+}
+
+BOOL ReadColorSet(HANDLE printer, const WCHAR* driverName, const WCHAR* section, INT index, WCHAR* name,
+                  DWORD nameSize, INT* identifier) {
+  const std::u16string file = ModelFileOfPrinter(printer, driverName, u"CCMInfoFile", true);
+  if (file.empty()) {
+    if (name != nullptr && nameSize > 0) name[0] = 0;
+    return FALSE;
+  }
+  return ColorSetIn(file.c_str(), section, index, name, nameSize, identifier);
+}
+
+BOOL ClearColorUpdate(HANDLE printer, const WCHAR* driverName) {
+  const std::u16string file = ModelFileOfPrinter(printer, driverName, u"CCMInfoFile", true);
+  if (file.empty()) return FALSE;
+  return WritePrivateProfileStringW(u"Config", u"Update", u"0", file.c_str());
+}
 
 std::optional<std::u16string> PickCapabilityFile(const WCHAR* dependentFiles, size_t listChars) {
   if (dependentFiles == nullptr) return std::nullopt;

@@ -1,12 +1,20 @@
 // Colour information files: which dependent file is the capability file, the set lookups of
-// the colour-matching information file, and the colour-matching presets.
+// the colour-matching information file, the same lookups through a printer handle, and the
+// colour-matching presets.
 #include "core/colorinfo.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "core/datafile_index.h"
+#include "core/datafile_profile.h"
 #include "core/datafile_test_files.h"
+#include "platform/kernel/virtual_drive.h"
+#include "platform/spooler/install.h"
+#include "platform/spooler/printers.h"
 #include "testing/driver_fixture.h"
 
 namespace vdcore {
@@ -90,6 +98,172 @@ TEST_F(ColorInfoTest, ColorSetsAreListedUntilTheFirstMissingIdentifier) {
   INT id = 0;
   EXPECT_TRUE(ColorSetIn(ccm, u"Color", 0, shortName, 3, &id));
   EXPECT_EQ(std::u16string(shortName), u"Bl");
+}
+
+std::u16string InDriverFolder(std::u16string_view name) {
+  return std::u16string(vdplatform::kDriverFolder) + u"\\" + std::u16string(name);
+}
+
+// Opens a printer; null (and a failed test) when it cannot.
+HANDLE OpenNamedPrinter(std::u16string name) {
+  HANDLE printer = nullptr;
+  EXPECT_TRUE(OpenPrinterW(name.data(), &printer, nullptr));
+  return printer;
+}
+
+// A driver of one model whose dependent files are a module, the colour-matching information
+// file and a capability file with a lower-case extension; the test module, loaded from the
+// driver folder under the settings library's name, is the library the file names are relative to.
+constexpr char16_t kModel[] = u"VD Rastix C2300";
+class ColorInfoByPrinterTest : public vdtesting::PlatformTest {
+ protected:
+  void SetUp() override {
+    PlatformTest::SetUp();
+    const std::filesystem::path source = root_ / "driver-source";
+    std::filesystem::create_directories(source);
+    const std::pair<const char*, const char*> kFiles[] = {
+        {"VDRX.DAT", "[Common]\n[General]\n[VD Rastix C2300]\nDefaultFile=D.INI\n"},
+        {"VDRX_UM.so", "renderer"},
+        {"VDRXSQMU.so", "a module among the dependent files"},
+        {"vdc23.cap", "[Capability]\nVD Rastix C2300=C23\n[C23]\nCCMInfoFile=VDC23CCM.CCM\nJobInfoWMK=VDJIWMK.DLL\n"},
+        {"VDC23CCM.CCM",
+         "[Config]\nUpdate=1\n[Color]\nSettingNum=2\nSettingID0=7\nSettingID1=3\nSettingName7=Corporate Blue\n"
+         "SettingName3=Skin\n[Gamma]\nSettingNum=1\nSettingID0=1\nSettingName1=Gamma 1.8\n"},
+    };
+    for (const auto& [name, text] : kFiles) std::ofstream(source / name) << text;
+    ASSERT_TRUE(vdplatform::InstallDriverFiles(source));
+    module_ = testfiles::LoadTestModuleAs(InDriverFolder(u"VDRX_UI.DLL"));
+    ASSERT_NE(module_, nullptr);
+    SetDataFileModule(module_);
+    ASSERT_TRUE(vdplatform::InstallPrinterDriver(kModel));
+    ASSERT_TRUE(vdplatform::AddLocalPrinter(u"Office", kModel, u"FILE:"));
+    printer_ = OpenNamedPrinter(u"Office");
+    ASSERT_NE(printer_, nullptr);
+  }
+  void TearDown() override {
+    if (printer_ != nullptr) ClosePrinter(printer_);
+    SetDataFileModule(nullptr);
+    if (module_ != nullptr) FreeLibrary(module_);
+    PlatformTest::TearDown();
+  }
+
+  HMODULE module_ = nullptr;
+  HANDLE printer_ = nullptr;
+};
+
+TEST_F(ColorInfoByPrinterTest, TheLowerCaseCapabilityFileBesideTheModulesIsFound) {
+  struct Case {
+    const char* name;
+    BOOL fullPath;
+    DWORD size;
+    BOOL found;
+    std::u16string expected;
+  };
+  const std::u16string full = InDriverFolder(u"vdc23.cap");
+  const Case kCases[] = {
+      {"full path", TRUE, MAX_PATH, TRUE, full},
+      {"bare name", FALSE, MAX_PATH, TRUE, u"vdc23.cap"},
+      {"bare name that just fits", FALSE, 10, TRUE, u"vdc23.cap"},
+      {"a buffer one short is no cut name", FALSE, 9, FALSE, u""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    WCHAR name[MAX_PATH] = u"junk";
+    EXPECT_EQ(FindCapabilityFile(printer_, name, c.size, c.fullPath), c.found);
+    EXPECT_EQ(std::u16string(name), c.expected);
+  }
+  WCHAR name[MAX_PATH] = u"junk";
+  EXPECT_FALSE(FindCapabilityFile(nullptr, name, MAX_PATH, TRUE));
+  EXPECT_EQ(name[0], 0);
+}
+
+TEST_F(ColorInfoByPrinterTest, ModelFilesAreNamedRelativeToTheLibrarysFolder) {
+  using Lookup = DWORD (*)(HANDLE, const WCHAR*, WCHAR*, DWORD, BOOL);
+  struct Case {
+    const char* name;
+    Lookup lookup;
+    const char16_t* model;
+    BOOL fullPath;
+    std::u16string expected;
+  };
+  const Case kCases[] = {
+      {"colour file, full", FindColorInfoFile, kModel, TRUE, InDriverFolder(u"VDC23CCM.CCM")},
+      {"colour file, bare", FindColorInfoFile, kModel, FALSE, u"VDC23CCM.CCM"},
+      {"job-information module, full", FindJobInfoModule, kModel, TRUE, InDriverFolder(u"VDJIWMK.DLL")},
+      {"job-information module, bare", FindJobInfoModule, kModel, FALSE, u"VDJIWMK.DLL"},
+      {"a model the file does not name", FindColorInfoFile, u"VD Rastix C3500", FALSE, u""},
+      {"no model", FindJobInfoModule, nullptr, FALSE, u""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    WCHAR path[MAX_PATH] = u"junk";
+    EXPECT_EQ(c.lookup(printer_, c.model, path, MAX_PATH, c.fullPath), c.expected.size());
+    EXPECT_EQ(std::u16string(path), c.expected);
+  }
+}
+
+TEST_F(ColorInfoByPrinterTest, ColorSetsAreReadAndTheUpdateFlagClearedThroughThePrinter) {
+  EXPECT_EQ(ReadColorSetCount(printer_, kModel, u"Color"), 2);
+  EXPECT_EQ(ReadColorSetCount(printer_, kModel, u"Gamma"), 1);
+  WCHAR name[32];
+  INT id = -1;
+  ASSERT_TRUE(ReadColorSet(printer_, kModel, u"Color", 1, name, 32, &id));
+  EXPECT_EQ(id, 3);
+  EXPECT_EQ(std::u16string(name), u"Skin");
+  EXPECT_FALSE(ReadColorSet(printer_, kModel, u"Color", 2, name, 32, &id));
+
+  const std::u16string ccm = InDriverFolder(u"VDC23CCM.CCM");
+  ASSERT_EQ(ProfileString(ccm.c_str(), u"Config", u"Update"), u"1");
+  EXPECT_TRUE(ClearColorUpdate(printer_, kModel));
+  EXPECT_EQ(ProfileString(ccm.c_str(), u"Config", u"Update"), u"0");
+  EXPECT_EQ(ColorSetCountIn(ccm.c_str(), u"Color"), 2) << "the rest of the file stays";
+}
+
+TEST_F(ColorInfoByPrinterTest, WithoutACapabilityFileEveryLookupIsEmpty) {
+  // The driver registered again once the capability file is gone from its folder.
+  auto cap = vdplatform::HostPath(InDriverFolder(u"vdc23.cap"));
+  ASSERT_TRUE(cap);
+  std::filesystem::remove(*cap);
+  ASSERT_TRUE(vdplatform::InstallPrinterDriver(kModel));
+  WCHAR text[MAX_PATH] = u"junk";
+  INT id = -7;
+  EXPECT_FALSE(FindCapabilityFile(printer_, text, MAX_PATH, TRUE));
+  EXPECT_EQ(FindColorInfoFile(printer_, kModel, text, MAX_PATH, TRUE), 0u);
+  EXPECT_EQ(text[0], 0);
+  EXPECT_EQ(FindJobInfoModule(printer_, kModel, text, MAX_PATH, FALSE), 0u);
+  EXPECT_EQ(ReadColorSetCount(printer_, kModel, u"Color"), 0);
+  EXPECT_FALSE(ReadColorSet(printer_, kModel, u"Color", 0, text, MAX_PATH, &id));
+  EXPECT_EQ(id, -7);
+  EXPECT_FALSE(ClearColorUpdate(printer_, kModel));
+  EXPECT_EQ(ProfileString(InDriverFolder(u"VDC23CCM.CCM").c_str(), u"Config", u"Update"), u"1");
+}
+
+// The shipped driver: every model's printer reaches its own colour sets.
+class ShippedColorInfoTest : public vdtesting::DriverTest {
+ protected:
+  void TearDown() override {
+    SetDataFileModule(nullptr);
+    if (module_ != nullptr) FreeLibrary(module_);
+    DriverTest::TearDown();
+  }
+  HMODULE module_ = nullptr;
+};
+
+TEST_F(ShippedColorInfoTest, EveryModelsPrinterFindsItsOwnColorSets) {
+  module_ = testfiles::LoadTestModuleAs(InDriverFolder(u"VDRX_UI.DLL"));
+  ASSERT_NE(module_, nullptr);
+  SetDataFileModule(module_);
+  ASSERT_GE(models_.size(), 2u);
+  for (const std::u16string& model : models_) {
+    SCOPED_TRACE(std::string(model.begin(), model.end()));
+    HANDLE printer = OpenNamedPrinter(model);
+    ASSERT_NE(printer, nullptr);
+    WCHAR path[MAX_PATH];
+    EXPECT_GT(FindColorInfoFile(printer, model.c_str(), path, MAX_PATH, FALSE), 0u);
+    EXPECT_GT(ReadColorSetCount(printer, model.c_str(), u"Color"), 0);
+    EXPECT_GT(ReadColorSetCount(printer, model.c_str(), u"Gamma"), 0);
+    ClosePrinter(printer);
+  }
 }
 
 TEST_F(ColorInfoTest, PresetWordsResolveThroughTheFileSectionCustomFileFirst) {

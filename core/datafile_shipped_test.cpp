@@ -161,7 +161,7 @@ TEST_F(ShippedDataTest, TheTwoModelsReachTheRulesTheDriverBranchesOn) {
     SUBST_ENTRY entries[kSubstitutionCapacity];
     EXPECT_EQ(ReadSubstitutionTable(def.c_str(), cus.c_str(), entries, kSubstitutionCapacity), c.substitutions);
 
-    const std::u16string cap = InDriverFolder(Index(c.model, u"DefaultFile").substr(0, 5) + u".CAP");
+    const std::u16string cap = InDriverFolder(u"VDRX.CAP");
     const std::u16string ccm = InDriverFolder(CapabilityModelValue(cap.c_str(), c.model, u"CCMInfoFile"));
     ASSERT_FALSE(ccm.empty());
     for (const WCHAR* section : {u"Color", u"Gamma"}) {
