@@ -115,36 +115,20 @@ std::optional<std::u16string> DecodeUtf8(std::string_view text, bool strict) {
   return out;
 }
 
-// UTF-16 to UTF-8; a lone surrogate becomes U+FFFD (or nullopt when `strict`).
+// UTF-16 to UTF-8 with the encoder of unicode.h, which writes a lone surrogate as U+FFFD;
+// `strict` refuses such text instead.
 std::optional<std::string> EncodeUtf8(std::u16string_view text, bool strict) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    char32_t code = text[i];
-    if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      code = 0x10000 + ((code - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (code >= 0xD800 && code <= 0xDFFF) {
-      if (strict) return std::nullopt;
-      code = 0xFFFD;
-    }
-    if (code < 0x80) {
-      out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  if (strict) {
+    for (size_t i = 0; i < text.size(); ++i) {
+      const char16_t unit = text[i];
+      if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        ++i;
+      } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+        return std::nullopt;
+      }
     }
   }
-  return out;
+  return Utf16ToUtf8(text);
 }
 
 // A Windows code page to UTF-16 through iconv. Invalid bytes: see MultiByteToWide.

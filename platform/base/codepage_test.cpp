@@ -95,6 +95,35 @@ TEST_F(CodePageTest, InvalidUtf8IsReplacedOrRefused) {
   EXPECT_EQ(std::u16string(pair, 2), u"\U0001F600");
 }
 
+TEST_F(CodePageTest, LoneSurrogatesAreReplacedOrRefusedInUtf8Output) {
+  struct Case {
+    const char* name;
+    std::u16string text;
+    std::string utf8;  // without WC_ERR_INVALID_CHARS
+    bool valid;        // converts with WC_ERR_INVALID_CHARS too
+  };
+  const Case cases[] = {
+      {"a pair is one character", u"a\U0001F600", "a\xF0\x9F\x98\x80", true},
+      {"a high surrogate alone", u"a\xD800" u"b", "a\xEF\xBF\xBD" "b", false},
+      {"a low surrogate first", u"\xDC00\xD800", "\xEF\xBF\xBD\xEF\xBF\xBD", false},
+      {"a high surrogate at the end", u"z\xDBFF", "z\xEF\xBF\xBD", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int length = static_cast<int>(c.text.size());
+    char narrow[16] = {};
+    const int count = WideCharToMultiByte(CP_UTF8, 0, c.text.data(), length, narrow, 16, nullptr, nullptr);
+    EXPECT_EQ(std::string(narrow, count > 0 ? count : 0), c.utf8);
+    SetLastError(0);
+    const int strict =
+        WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, c.text.data(), length, narrow, 16, nullptr, nullptr);
+    EXPECT_EQ(strict, c.valid ? static_cast<int>(c.utf8.size()) : 0);
+    if (!c.valid) {
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION));
+    }
+  }
+}
+
 TEST_F(CodePageTest, JapaneseRoundTripsThroughCodePage932) {
   vdplatform::Machine().ansiCodePage = 932;
   const std::u16string japanese = u"\u65E5\u672C\u8A9E\u30D7\u30EA\u30F3\u30BF\uFF71A\\";
