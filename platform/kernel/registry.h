@@ -85,3 +85,8 @@ VD_WINAPI LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD 
                               DWORD dataSize);
 VD_WINAPI LONG RegDeleteValueA(HKEY key, LPCSTR valueName);
 VD_WINAPI LONG RegDeleteKeyA(HKEY key, LPCSTR subKey);
+// Names are counted in ANSI bytes: a name buffer too small gives ERROR_MORE_DATA.
+VD_WINAPI LONG RegEnumValueA(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameChars, LPDWORD reserved,
+                             LPDWORD type, LPBYTE data, LPDWORD dataSize);
+VD_WINAPI LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameChars, LPDWORD reserved, LPSTR keyClass,
+                             LPDWORD keyClassChars, PFILETIME lastWriteTime);

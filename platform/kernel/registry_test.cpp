@@ -321,6 +321,54 @@ TEST_F(RegistryTest, EnumerationListsValuesInWriteOrderAndSubkeysSorted) {
   EXPECT_EQ(maxData, 5u);
 }
 
+TEST_F(RegistryTest, AnsiEnumerationCountsNamesInAnsiBytes) {
+  vdplatform::Machine().ansiCodePage = 932;
+  HKEY key = Create(HKEY_CURRENT_USER, u"Software\\VdAnsiEnum");
+  ASSERT_EQ(RegSetValueExW(key, u"\u65E5\u672C", 0, REG_SZ, reinterpret_cast<const BYTE*>(u"\u65E5"), 4), ERROR_SUCCESS);
+  const DWORD number = 0x01020304;
+  ASSERT_EQ(RegSetValueExW(key, u"Count", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4), ERROR_SUCCESS);
+  for (const char16_t* name : {u"\u672C", u"a"}) Create(key, name);
+
+  // The Japanese name is two characters but four ANSI bytes: room for three is not enough.
+  char name[8];
+  DWORD chars = 3, type = 0, size = 0;
+  EXPECT_EQ(RegEnumValueA(key, 0, name, &chars, nullptr, &type, nullptr, &size), ERROR_MORE_DATA);
+  chars = 5;
+  ASSERT_EQ(RegEnumValueA(key, 0, name, &chars, nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+  EXPECT_EQ(std::string(name, chars), "\x93\xFA\x96\x7B");
+  EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+  EXPECT_EQ(size, 3u) << "the string's size in ANSI bytes, with its terminator";
+  BYTE data[8] = {};
+  DWORD small = 1;
+  chars = 8;
+  EXPECT_EQ(RegEnumValueA(key, 0, name, &chars, nullptr, nullptr, data, &small), ERROR_MORE_DATA);
+  EXPECT_EQ(small, 3u);
+  chars = 8;
+  size = sizeof data;
+  ASSERT_EQ(RegEnumValueA(key, 0, name, &chars, nullptr, nullptr, data, &size), ERROR_SUCCESS);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(data), size), std::string("\x93\xFA\0", 3));
+  chars = 8;
+  size = sizeof data;
+  ASSERT_EQ(RegEnumValueA(key, 1, name, &chars, nullptr, &type, data, &size), ERROR_SUCCESS);
+  EXPECT_EQ(std::string(name, chars), "Count");
+  EXPECT_EQ(std::vector<BYTE>(data, data + size), (std::vector<BYTE>{4, 3, 2, 1})) << "other types pass unchanged";
+  chars = 8;
+  EXPECT_EQ(RegEnumValueA(key, 2, name, &chars, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+  EXPECT_EQ(RegEnumValueA(key, 0, name, &chars, nullptr, nullptr, data, nullptr), ERROR_INVALID_PARAMETER);
+
+  std::vector<std::string> keys;
+  for (DWORD i = 0;; ++i) {
+    chars = 8;
+    LONG result = RegEnumKeyExA(key, i, name, &chars, nullptr, nullptr, nullptr, nullptr);
+    if (result == ERROR_NO_MORE_ITEMS) break;
+    ASSERT_EQ(result, ERROR_SUCCESS);
+    keys.emplace_back(name, chars);
+  }
+  EXPECT_EQ(keys, (std::vector<std::string>{"a", "\x96\x7B"}));
+  chars = 2;
+  EXPECT_EQ(RegEnumKeyExA(key, 1, name, &chars, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
+}
+
 TEST_F(RegistryTest, AccessRights) {
   HKEY writable = Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\VdRights");
   HKEY readOnly = nullptr;
