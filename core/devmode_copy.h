@@ -16,7 +16,7 @@ namespace vdcore {
 WORD DevmodeVersion(const DEVMODEW& dm);
 
 // Copies the public and private parts of `source` into `destination`, keeping the
-// destination's dmSize, dmDriverExtra and dmDriverVersion and giving it the spec version of
+// destination's dmSize, dmDriverExtra and dmDriverVersion and giving it the dmSpecVersion of
 // its size. Returns the number of bytes copied, or -1 (nothing copied) when a record is
 // missing, of an unknown version, or larger by its header than its buffer.
 LONG ConvertDevmode(const DEVMODEW* source, size_t sourceBytes, DEVMODEW* destination, size_t destinationBytes);
