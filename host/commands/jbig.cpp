@@ -3,7 +3,6 @@
 // header followed by the stripes the module delivered: a standard .jbg file that any JBIG
 // decoder reads. Shows what the printer receives for one plane.
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -12,6 +11,7 @@
 
 #include "host/commands/arguments.h"
 #include "host/commands/command.h"
+#include "host/commands/pbm.h"
 #include "host/commands/root.h"
 #include "outside/jbig/jbig_module.h"
 #include "platform/kernel/modules.h"
@@ -22,115 +22,6 @@ namespace {
 
 // The renderer sends a plane in blocks of this many lines; so does this tool.
 constexpr uint32_t kBlockLines = 256;
-// The largest side a plane header can describe here (far beyond any page the printers take).
-constexpr uint32_t kMaxSide = 1u << 20;
-
-struct Bitmap {
-  uint32_t width = 0, height = 0;
-  size_t rowBytes = 0;
-  std::vector<uint8_t> bits;  // 1 = black, most significant bit leftmost
-};
-
-void SkipComment(std::istream& in) {
-  int c;
-  while ((c = in.get()) != EOF && c != '\n') {
-  }
-}
-
-// The next header token of a PBM file, skipping white space and comments. The stream is left
-// on the character after the token.
-std::optional<std::string> Token(std::istream& in) {
-  std::string token;
-  int c;
-  while ((c = in.get()) != EOF) {
-    if (c == '#') {
-      SkipComment(in);
-    } else if (!std::isspace(c)) {
-      token.push_back(static_cast<char>(c));
-      break;
-    }
-  }
-  while ((c = in.peek()) != EOF && !std::isspace(c) && c != '#') token.push_back(static_cast<char>(in.get()));
-  if (token.empty()) return std::nullopt;
-  return token;
-}
-
-std::optional<uint32_t> Number(std::istream& in) {
-  std::optional<std::string> token = Token(in);
-  if (!token || token->size() > 9 || token->find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-  return static_cast<uint32_t>(std::stoul(*token));
-}
-
-// Reads a binary (P4) or plain (P1) PBM file; nothing, with `error` set, when it is not one.
-// The bitmap is allocated only once the file is known to hold that many pixels.
-std::optional<Bitmap> ReadPbm(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path;
-    return std::nullopt;
-  }
-  in.seekg(0, std::ios::end);
-  const std::streamoff fileSize = in.tellg();
-  in.seekg(0, std::ios::beg);
-
-  const std::optional<std::string> magic = Token(in);
-  if (!magic || (*magic != "P4" && *magic != "P1")) {
-    error = path + " is not a PBM bitmap";
-    return std::nullopt;
-  }
-  const std::optional<uint32_t> width = Number(in);
-  const std::optional<uint32_t> height = Number(in);
-  if (!width || !height) {
-    error = path + " is not a PBM bitmap";
-    return std::nullopt;
-  }
-  if (*width == 0 || *height == 0 || *width > kMaxSide || *height > kMaxSide) {
-    error = path + ": bitmap size " + std::to_string(*width) + " x " + std::to_string(*height) + " is not supported";
-    return std::nullopt;
-  }
-  Bitmap bitmap;
-  bitmap.width = *width;
-  bitmap.height = *height;
-  bitmap.rowBytes = (bitmap.width + 7) / 8;
-  const bool binary = *magic == "P4";
-  if (binary) in.get();  // the single white-space byte before the bits
-  const std::streamoff at = in ? static_cast<std::streamoff>(in.tellg()) : fileSize;
-  const uint64_t remaining = at >= 0 && at <= fileSize ? static_cast<uint64_t>(fileSize - at) : 0;
-  // Every pixel takes at least one character of a plain file.
-  const uint64_t least = binary ? uint64_t{bitmap.rowBytes} * bitmap.height : uint64_t{bitmap.width} * bitmap.height;
-  if (remaining < least) {
-    error = path + " ends before its last row";
-    return std::nullopt;
-  }
-  bitmap.bits.assign(bitmap.rowBytes * bitmap.height, 0);
-  if (binary) {
-    in.read(reinterpret_cast<char*>(bitmap.bits.data()), static_cast<std::streamsize>(bitmap.bits.size()));
-    if (in.gcount() != static_cast<std::streamsize>(bitmap.bits.size())) {
-      error = path + " ends before its last row";
-      return std::nullopt;
-    }
-    return bitmap;
-  }
-  for (uint32_t y = 0; y < bitmap.height; ++y) {
-    for (uint32_t x = 0; x < bitmap.width; ++x) {
-      int c;
-      while ((c = in.get()) != EOF && c != '0' && c != '1') {
-        if (c == '#') {
-          SkipComment(in);
-        } else if (!std::isspace(c)) {
-          error = path + " holds a character other than 0 and 1 among its pixels";
-          return std::nullopt;
-        }
-      }
-      if (c == EOF) {
-        error = path + " ends before its last row";
-        return std::nullopt;
-      }
-      if (c == '1') bitmap.bits[y * bitmap.rowBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-    }
-  }
-  return bitmap;
-}
 
 // The plane header the renderer sends: one plane, stripes of 256 lines, MX 16, LRLTWO and
 // TPBON.
@@ -172,7 +63,7 @@ int RunJbig(const std::vector<std::string>& args) {
   if (parsed->positional.size() != 1) return Fail(kExitUsage, "give one PBM file (see vdrx jbig --help)");
   const std::optional<std::string> out = parsed->Value("--out");
   if (!out) return Fail(kExitUsage, "--out FILE.jbg is required");
-  std::optional<Bitmap> bitmap = ReadPbm(parsed->positional[0], error);
+  std::optional<Bitmap> bitmap = ReadPbmFile(parsed->positional[0], error);
   if (!bitmap) return Fail(kExitFailed, error);
   if (int status = UseRoot(true); status != kExitOk) return status;
 
