@@ -1,14 +1,15 @@
-// Fuzz target of the cache-file readers: the input, split at its first 0x1E byte, is written as
-// the global cache file and the model cache file of a small installed model; the renderer's and
+// Fuzz target of the cache-file readers: the input's first two bytes (little-endian) give the
+// length of the global cache file, whose bytes follow; the rest is the model cache file. Both are
+// written for a small installed model; the renderer's and
 // the settings library's caches then refresh from them and the records they end up with are
 // read the way the driver reads them. Files of the wrong size or with garbage inside must be
 // ignored (renderer) or rebuilt from the data files (settings library), never crash or overrun.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -51,6 +52,29 @@ bool PrepareRoot() {
   return true;
 }
 
+// When the runner names a seed folder: one input made of the two cache files the settings
+// library writes for the model, so that mutations start from files of the right sizes.
+void WriteSeed() {
+  const char* folder = std::getenv("VD_FUZZ_SEED_DIR");
+  if (!folder) return;
+  const std::filesystem::path seed = std::filesystem::path(folder) / "valid-caches";
+  if (std::filesystem::exists(seed)) return;
+  {
+    vdcore::DataCache settings(vdcore::kSettingsLibraryCacheRules);
+    settings.Refresh(kModel, nullptr, FALSE);
+  }
+  std::string bytes;
+  for (const char16_t* file : {kGlobalCache, kModelCache}) {
+    auto host = vdplatform::HostPath(file);
+    if (!host) return;
+    std::ifstream in(*host, std::ios::binary);
+    std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty()) bytes = {static_cast<char>(image.size() & 0xFF), static_cast<char>(image.size() >> 8)};
+    bytes += image;
+  }
+  std::ofstream(seed, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
 // Reads a record the way its users do: lists by their counts, the paper table by list entry.
 unsigned Walk(const vdcore::MODEL_RECORD& record, const vdcore::GLOBAL_PAPER_TABLE& papers) {
   if (!vdcore::ModelRecordIsSound(record)) std::abort();
@@ -79,26 +103,14 @@ unsigned Walk(const vdcore::MODEL_RECORD& record, const vdcore::GLOBAL_PAPER_TAB
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = PrepareRoot();
+  static const bool ready = PrepareRoot() && (WriteSeed(), true);
   if (!ready) return 0;
-  size_t split = 0;
-  while (split < size && data[split] != 0x1E) ++split;
-  const size_t rest = split < size ? size - split - 1 : 0;
-
-  // A short input stands for the start of a file of the right size (so the parser, not only the
-  // size check, sees it), a longer one for itself.
-  auto place = [](const char16_t* file, const uint8_t* bytes, size_t count, size_t expected, uint32_t sizeWord) {
-    if (count >= expected || count == 0) {
-      WriteFile(file, bytes, count);
-      return;
-    }
-    std::string image(expected, '\0');
-    std::memcpy(image.data(), &sizeWord, 4);
-    std::memcpy(image.data() + 4, bytes, count < expected - 4 ? count : expected - 4);
-    WriteFile(file, image.data(), image.size());
-  };
-  place(kGlobalCache, data, split, vdcore::kGlobalCacheSize, vdcore::kGlobalCacheSize);
-  place(kModelCache, data + (split < size ? split + 1 : size), rest, vdcore::kModelCacheSize, vdcore::kModelCacheSize);
+  const size_t globalLength = size >= 2 ? static_cast<size_t>(data[0] | (data[1] << 8)) : 0;
+  const uint8_t* global = data + (size >= 2 ? 2 : size);
+  const size_t available = size >= 2 ? size - 2 : 0;
+  const size_t globalSize = globalLength < available ? globalLength : available;
+  WriteFile(kGlobalCache, global, globalSize);
+  WriteFile(kModelCache, global + globalSize, available - globalSize);
 
   unsigned sum = 0;
   {
