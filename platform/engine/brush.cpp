@@ -65,6 +65,11 @@ void DeleteEngineBrush(BRUSHOBJ* pbo) {
   if (brush != nullptr && Brushes().Remove(brush)) delete brush;
 }
 
+const BrushDescription* EngineBrushDescription(const BRUSHOBJ* pbo) {
+  const EngineBrush* brush = Brushes().Find(pbo);
+  return brush != nullptr ? &brush->description : nullptr;
+}
+
 namespace engine {
 
 BrushSampler::BrushSampler(const BRUSHOBJ* pbo, const POINTL* origin) {

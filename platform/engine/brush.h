@@ -28,6 +28,9 @@ struct BrushDescription {
 VD_PLATFORM_API BRUSHOBJ* CreateEngineBrush(const BrushDescription& description, SURFOBJ* target);
 // Frees the brush and every block allocated for its realization.
 VD_PLATFORM_API void DeleteEngineBrush(BRUSHOBJ* pbo);
+// What an engine brush was made from (its pattern objects belong to the brush's maker); nullptr
+// for a brush the engine did not make.
+VD_PLATFORM_API const BrushDescription* EngineBrushDescription(const BRUSHOBJ* pbo);
 
 namespace engine {
 

@@ -5,6 +5,7 @@
 
 #include "platform/engine/object_registry.h"
 #include "platform/engine/surface.h"
+#include "platform/spooler/jobs.h"
 
 namespace vdplatform {
 namespace {
@@ -14,10 +15,12 @@ engine::ObjectRegistry<EngineDevice>& Devices() {
   return registry;
 }
 
-// Whether the spooler reports the device's job as cancelled.
+// Whether the device's job was cancelled: by the client side (AbortDoc) or through the spooler
+// (SetJobW with JOB_CONTROL_CANCEL or JOB_CONTROL_DELETE, a purge of the printer).
 bool JobCancelled(const EngineDevice& device) {
-  // SPOOLER-JOB-STATE: ask the spooler for the job's cancelled state here once it offers it.
-  return device.cancelRequested;
+  if (device.cancelRequested) return true;
+  if (device.hPrinter == nullptr || device.jobId == 0) return false;
+  return IsJobCancelled(device.hPrinter, device.jobId);
 }
 
 }  // namespace

@@ -44,6 +44,8 @@ constexpr unsigned kMaxGlyphSide = 4096;
 struct EngineFont {
   FONTOBJ obj{};  // first: the FONTOBJ* handed out is the record's address
   FT_Face face = nullptr;
+  std::u16string windowsPath;  // what the font was made from, for copies
+  LONG pixelHeight = 0;
   LONG escapement = 0;
   FT_Matrix matrix{};
   std::map<HGLYPH, GlyphBlock> glyphs;
@@ -156,6 +158,8 @@ FONTOBJ* CreateEngineFont(std::u16string_view windowsPath, LONG pixelHeight, LON
       return nullptr;
     }
     if (FT_Set_Pixel_Sizes(font->face, 0, static_cast<FT_UInt>(pixelHeight)) != 0) return nullptr;
+    font->windowsPath = std::u16string(windowsPath);
+    font->pixelHeight = pixelHeight;
     font->escapement = escapement;
     const double angle = escapement / 10.0 * std::numbers::pi / 180.0;
     font->matrix.xx = static_cast<FT_Fixed>(std::lround(std::cos(angle) * 0x10000));
@@ -173,6 +177,20 @@ FONTOBJ* CreateEngineFont(std::u16string_view windowsPath, LONG pixelHeight, LON
   } catch (...) {
     return nullptr;
   }
+}
+
+FONTOBJ* CopyEngineFont(FONTOBJ* pfo) {
+  std::u16string path;
+  LONG pixelHeight = 0, escapement = 0;
+  {
+    std::lock_guard<std::mutex> lock(FreeTypeLock());
+    const EngineFont* font = Fonts().Find(pfo);
+    if (font == nullptr) return nullptr;
+    path = font->windowsPath;
+    pixelHeight = font->pixelHeight;
+    escapement = font->escapement;
+  }
+  return CreateEngineFont(path, pixelHeight, escapement);
 }
 
 void DeleteEngineFont(FONTOBJ* pfo) {

@@ -23,6 +23,9 @@ VD_PLATFORM_API std::optional<std::u16string> FindInstalledFont(std::u16string_v
 // is out of range (1 to 2000 pixels).
 VD_PLATFORM_API FONTOBJ* CreateEngineFont(std::u16string_view windowsPath, LONG pixelHeight, LONG escapement);
 VD_PLATFORM_API void DeleteEngineFont(FONTOBJ* pfo);
+// A new font from the same file, size and rotation as `pfo` (which the caller may then delete);
+// NULL for a font the engine did not make.
+VD_PLATFORM_API FONTOBJ* CopyEngineFont(FONTOBJ* pfo);
 
 // The glyph of a character (0 for characters the font lacks: its missing-glyph shape).
 VD_PLATFORM_API HGLYPH FontGlyphIndex(FONTOBJ* pfo, char32_t character);

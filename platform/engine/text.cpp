@@ -125,6 +125,37 @@ STROBJ* CreateEngineString(FONTOBJ* font, const WCHAR* text, ULONG count, POINTL
   }
 }
 
+STROBJ* CopyEngineString(STROBJ* pstro, FONTOBJ* font, POINTL offset) {
+  const EngineString* source = Strings().Find(pstro);
+  if (source == nullptr) return nullptr;
+  try {
+    auto string = std::make_unique<EngineString>();
+    string->text = source->text;
+    string->batch = source->batch;
+    string->glyphs = source->glyphs;
+    for (GLYPHPOS& position : string->glyphs) {
+      position.ptl.x += offset.x;
+      position.ptl.y += offset.y;
+      HGLYPH glyph = position.hg;
+      void* data = nullptr;
+      if (FONTOBJ_cGetGlyphs(font, FO_GLYPHBITS, 1, &glyph, &data) != 1) return nullptr;
+      position.pgdf = &static_cast<GLYPHDATA*>(data)->gdf;
+    }
+    STROBJ& so = string->obj;
+    so = source->obj;
+    so.rclBkGround.left += offset.x;
+    so.rclBkGround.right += offset.x;
+    so.rclBkGround.top += offset.y;
+    so.rclBkGround.bottom += offset.y;
+    so.pwszOrg = string->text.data();
+    so.pgp = string->batch == 0 ? string->glyphs.data() : nullptr;
+    Strings().Add(string.get());
+    return &string.release()->obj;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
 void DeleteEngineString(STROBJ* pstro) {
   EngineString* string = Strings().Find(pstro);
   if (string != nullptr && Strings().Remove(string)) delete string;

@@ -15,6 +15,9 @@ namespace vdplatform {
 VD_PLATFORM_API STROBJ* CreateEngineString(FONTOBJ* font, const WCHAR* text, ULONG count, POINTL origin,
                                            const LONG* advances, ULONG batch);
 VD_PLATFORM_API void DeleteEngineString(STROBJ* pstro);
+// A copy of an engine string drawn with `font` (a copy of the string's font), every glyph and
+// the background box moved by `offset`. NULL for a string the engine did not make.
+VD_PLATFORM_API STROBJ* CopyEngineString(STROBJ* pstro, FONTOBJ* font, POINTL offset);
 
 }  // namespace vdplatform
 
