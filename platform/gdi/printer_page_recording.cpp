@@ -194,7 +194,6 @@ namespace {
 using Call = PageRecording::Call;
 
 std::optional<POINTL> PointOf(const POINTL* p) { return p ? std::optional<POINTL>(*p) : std::nullopt; }
-std::optional<RECTL> RectOf(const RECTL* r) { return r ? std::optional<RECTL>(*r) : std::nullopt; }
 
 bool KeepClip(const CLIPOBJ* pco, Call& call) {
   if (pco != nullptr && pco->iDComplexity != DC_TRIVIAL) call.clip = engine::ClipRectangles(pco, pco->rclBounds);
