@@ -379,6 +379,20 @@ TEST_F(DataCacheTest, ForcedRefreshReloadsFromTheCacheFileOrTheDataFiles) {
   EXPECT_EQ(settings.FindModelRecord(kModel), record);
 }
 
+TEST_F(DataCacheTest, ForcedRefreshStillRefusesAnotherModelsCacheFile) {
+  WriteGoodCaches();
+  std::vector<BYTE> file = model_;
+  file[4 + 18 + 26] = '9';  // "VD Rastix T109"
+  WriteBytes(kModelCacheFile, file.data(), file.size());
+  DataCache settings(kSettingsLibraryCacheRules);
+  settings.Refresh(kModel, nullptr, TRUE);
+  MODEL_RECORD* record = settings.FindModelRecord(kModel);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(std::memcmp(record, model_.data() + 4, sizeof(MODEL_RECORD)), 0);
+  settings.Refresh(kModel, nullptr, FALSE);
+  EXPECT_EQ(settings.Header()->dwRecordCount, 1u);
+}
+
 TEST_F(DataCacheTest, AllocationFailuresLeaveTheModelUnknownAndLeakNothing) {
   // 1: the record's block; 2: the table block.
   for (int64_t failing : {1, 2}) {
