@@ -114,27 +114,38 @@ class PrinterDc : public vdtesting::PlatformTest {
     return bytes ? *bytes : std::vector<uint8_t>{};
   }
 
-  // The pages of a job as pictures: '.' white, '#' black, '?' anything else.
-  static std::vector<Picture> Pages(int job) {
+  // The pixels of each page of a job (24 bits each, top row first).
+  static std::vector<std::vector<uint8_t>> RawPages(int job) {
     const std::vector<uint8_t> bytes = Bytes(job);
-    std::vector<Picture> pages;
+    std::vector<std::vector<uint8_t>> pages;
     const size_t pageBytes = kPageWidth * kPageHeight * 3;
     for (size_t at = 0; at < bytes.size(); ++at) {
       if (bytes[at] != 'P' || at + 1 + pageBytes > bytes.size()) continue;
-      Picture page;
-      for (LONG y = 0; y < kPageHeight; ++y) {
-        std::string row;
-        for (LONG x = 0; x < kPageWidth; ++x) {
-          const uint8_t* p = &bytes[at + 1 + (y * kPageWidth + x) * 3];
-          const bool white = p[0] == 0xFF && p[1] == 0xFF && p[2] == 0xFF;
-          const bool black = p[0] == 0 && p[1] == 0 && p[2] == 0;
-          row += white ? '.' : black ? '#' : '?';
-        }
-        page.push_back(row);
-      }
-      pages.push_back(page);
+      pages.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at + 1),
+                         bytes.begin() + static_cast<std::ptrdiff_t>(at + 1 + pageBytes));
       at += pageBytes;
     }
+    return pages;
+  }
+
+  // The pages of a job as pictures: '.' white, '#' black, '?' anything else.
+  static Picture Drawing(const std::vector<uint8_t>& pixels) {
+    Picture page;
+    for (LONG y = 0; y < kPageHeight; ++y) {
+      std::string row;
+      for (LONG x = 0; x < kPageWidth; ++x) {
+        const uint8_t* p = &pixels[(y * kPageWidth + x) * 3];
+        const bool white = p[0] == 0xFF && p[1] == 0xFF && p[2] == 0xFF;
+        const bool black = p[0] == 0 && p[1] == 0 && p[2] == 0;
+        row += white ? '.' : black ? '#' : '?';
+      }
+      page.push_back(row);
+    }
+    return page;
+  }
+  static std::vector<Picture> Pages(int job) {
+    std::vector<Picture> pages;
+    for (const auto& pixels : RawPages(job)) pages.push_back(Drawing(pixels));
     return pages;
   }
 
@@ -511,6 +522,24 @@ void DrawSampler(HDC hdc) {
   EXPECT_TRUE(TextOutW(hdc, 17, 0, u"Wg", 2));
   SelectObject(hdc, oldFont);
   DeleteObject(hfont);
+
+  // Colour: a 24-bit picture stretched, and an 8-bit pattern brush with its own palette.
+  BITMAPINFOHEADER deep{sizeof(BITMAPINFOHEADER), 2, 1, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  const BYTE pair[8] = {0xFF, 0, 0, 0, 0, 0xFF, 0, 0};  // blue, red (blue byte first)
+  EXPECT_GT(StretchDIBits(hdc, 26, 26, 6, 3, 0, 0, 2, 1, pair, reinterpret_cast<BITMAPINFO*>(&deep), DIB_RGB_COLORS,
+                          SRCCOPY),
+            0);
+  struct {
+    BITMAPINFOHEADER header;
+    RGBQUAD colors[2];
+    BYTE rows[8];
+  } pattern{{sizeof(BITMAPINFOHEADER), 2, 2, 1, 8, BI_RGB, 0, 0, 0, 2, 0},
+            {{0, 0x80, 0, 0}, {0x20, 0x40, 0x60, 0}},
+            {0, 1, 0, 0, 1, 0, 0, 0}};
+  HBRUSH patterned = CreateDIBPatternBrushPt(&pattern, DIB_RGB_COLORS);
+  RECT area{33, 26, 40, 30};
+  EXPECT_TRUE(FillRect(hdc, &area, patterned));
+  DeleteObject(patterned);
 }
 
 class PrinterDcDrawing : public PrinterDc {
@@ -525,8 +554,8 @@ class PrinterDcDrawing : public PrinterDc {
     fs::copy_file(dejaVu, *fonts / "DejaVuSans.ttf");
   }
 
-  // The sampler page as the library received it.
-  Picture PrintSampler() {
+  // The sampler page's pixels as the library received them.
+  std::vector<uint8_t> PrintSampler() {
     HDC hdc = Create();
     EXPECT_NE(hdc, nullptr);
     const int job = StartDocument(hdc);
@@ -535,44 +564,77 @@ class PrinterDcDrawing : public PrinterDc {
     EXPECT_GT(EndPage(hdc), 0);
     EXPECT_GT(EndDoc(hdc), 0);
     EXPECT_TRUE(DeleteDC(hdc));
-    const auto pages = Pages(job);
-    return pages.size() == 1 ? pages[0] : Picture{};
+    const auto pages = RawPages(job);
+    return pages.size() == 1 ? pages[0] : std::vector<uint8_t>{};
   }
 };
 
 // Replayed into bands, every kind of call lands where the library draws it on the whole page;
 // a path fill the library refuses reaches it as a paint of the path's spans.
 TEST_F(PrinterDcDrawing, BandsAndRefusedFillsGiveTheSamePage) {
-  const Picture direct = PrintSampler();
-  ASSERT_EQ(direct.size(), static_cast<size_t>(kPageHeight));
+  const std::vector<uint8_t> pixels = PrintSampler();
+  ASSERT_EQ(pixels.size(), static_cast<size_t>(kPageWidth * kPageHeight * 3));
+  const Picture direct = Drawing(pixels);
   // The picture holds each drawing (spot checks; the comparisons below cover every pixel).
   EXPECT_EQ(direct[2].substr(0, 8), ".######.");
   EXPECT_EQ(direct[8].substr(8, 8), "....####");
   EXPECT_EQ(direct[12].substr(8, 8), "####....");
   EXPECT_EQ(direct[27].substr(2, 3), "###");
+  EXPECT_EQ(direct[28].substr(26, 14), "??????.???????");  // the colour picture and pattern
   int ink = 0;
-  for (const std::string& row : direct) {
-    EXPECT_EQ(row.find('?'), std::string::npos) << row;
-    ink += static_cast<int>(std::count(row.begin(), row.end(), '#'));
-  }
+  for (const std::string& row : direct) ink += static_cast<int>(std::count(row.begin(), row.end(), '#'));
   EXPECT_GT(ink, 200);
 
   setOption_("banding", 1);
   ForgetCalls();
-  EXPECT_EQ(PrintSampler(), direct);
+  EXPECT_EQ(PrintSampler(), pixels);
   const Lines banded = Calls();
   EXPECT_NE(std::find(banded.begin(), banded.end(), "DrvSendPage bands cover the page once"), banded.end());
 
   setOption_("banding", 0);
   setOption_("fillpath-fails", 1);
   ForgetCalls();
-  EXPECT_EQ(PrintSampler(), direct);
+  EXPECT_EQ(PrintSampler(), pixels);
   const Lines calls = Calls();
   const auto refused = std::find_if(calls.begin(), calls.end(),
                                     [](const std::string& line) { return line.find("refused") != std::string::npos; });
   ASSERT_NE(refused, calls.end());
   ASSERT_NE(refused + 1, calls.end());
   EXPECT_EQ((refused + 1)->rfind("DrvPaint mix=", 0), 0u) << *(refused + 1);
+}
+
+// A library that dithers solid colours itself is asked to realize each one it draws with; in
+// GDI banding it is asked again in every band the colour reaches.
+TEST_F(PrinterDc, SolidColoursAreRealizedWhenTheLibraryDithersThem) {
+  setOption_("dither-on-realize", 1);
+  for (const auto& [banding, realizations] : {std::pair{false, 1}, std::pair{true, 2}}) {
+    SCOPED_TRACE(banding ? "GDI banding" : "direct rendering");
+    setOption_("banding", banding);
+    HDC hdc = Create();
+    ASSERT_GT(StartDocument(hdc), 0);
+    ASSERT_GT(StartPage(hdc), 0);
+    HBRUSH red = CreateSolidBrush(0x0000FF);
+    HGDIOBJ old = SelectObject(hdc, red);
+    ForgetCalls();
+    EXPECT_TRUE(PatBlt(hdc, 0, 0, 5, 10, PATCOPY));  // reaches the first two bands
+    EXPECT_GT(EndPage(hdc), 0);
+    SelectObject(hdc, old);
+    DeleteObject(red);
+    const Lines calls = Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "DrvRealizeBrush hatch=0x800000FF"), realizations);
+    ASSERT_TRUE(DeleteDC(hdc));
+  }
+}
+
+TEST_F(PrinterDc, ACopyFromTheBandedPageItselfIsRefused) {
+  setOption_("banding", 1);
+  HDC hdc = Create();
+  ASSERT_GT(StartDocument(hdc), 0);
+  ASSERT_GT(StartPage(hdc), 0);
+  // The page exists only as a recording: there is nothing to read back.
+  EXPECT_FALSE(BitBlt(hdc, 0, 0, 4, 4, hdc, 10, 10, SRCCOPY));
+  EXPECT_GT(EndPage(hdc), 0);
+  ASSERT_TRUE(DeleteDC(hdc));
 }
 
 }  // namespace

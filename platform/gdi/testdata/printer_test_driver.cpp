@@ -18,6 +18,7 @@
 #include "platform/base/machine.h"
 #include "platform/base/unicode.h"
 #include "platform/engine/bitblt.h"
+#include "platform/engine/brush.h"
 #include "platform/engine/ddi_driver.h"
 #include "platform/engine/device.h"
 #include "platform/engine/fill.h"
@@ -42,6 +43,7 @@ struct Options {
   bool fillPathFails = false;
   bool resetFails = false;
   bool enableFails = false;
+  bool ditherOnRealize = false;  // DEVINFO asks for solid colours to be realized
   FLONG directHooks = HOOK_BITBLT | HOOK_STRETCHBLT | HOOK_TEXTOUT | HOOK_PAINT | HOOK_STROKEPATH | HOOK_FILLPATH |
                       HOOK_STROKEANDFILLPATH | HOOK_COPYBITS | HOOK_STRETCHBLTROP;
 } options;
@@ -128,6 +130,7 @@ VD_EXPORT void TestDriverSetOption(const char* name, ULONG value) {
   if (option == "fillpath-fails") options.fillPathFails = value != 0;
   if (option == "reset-fails") options.resetFails = value != 0;
   if (option == "enable-fails") options.enableFails = value != 0;
+  if (option == "dither-on-realize") options.ditherOnRealize = value != 0;
   if (option == "direct-hooks") options.directHooks = value;
   if (option == "defaults") options = Options{};
 }
@@ -173,6 +176,7 @@ DHPDEV FakeEnablePDEV(DEVMODEW* pdm, LPWSTR, ULONG cPat, HSURF* phsurfPatterns, 
   std::memcpy(pdevcaps, &gdi, std::min<size_t>(cjCaps, sizeof(gdi)));
   DEVINFO info{};
   info.iDitherFormat = BMF_24BPP;
+  if (options.ditherOnRealize) info.flGraphicsCaps = GCAPS_DITHERONREALIZE;
   pdev->palette = info.hpalDefault = EngCreatePalette(PAL_RGB, 0, nullptr, 0, 0, 0);
   std::memcpy(pdi, &info, std::min<size_t>(cjDevInfo, sizeof(info)));
   for (ULONG i = 0; i < cPat; ++i) phsurfPatterns[i] = nullptr;
@@ -313,9 +317,24 @@ ULONG FakeEscape(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, 
   return 0;
 }
 
+// A brush the engine did not give a solid colour for is realized, as a driver does before
+// drawing with it.
+void Realize(BRUSHOBJ* pbo) {
+  if (pbo != nullptr && pbo->iSolidColor == 0xFFFFFFFFu) BRUSHOBJ_pvGetRbrush(pbo);
+}
+
+BOOL FakeRealizeBrush(BRUSHOBJ* pbo, SURFOBJ*, SURFOBJ*, SURFOBJ*, XLATEOBJ*, ULONG iHatch) {
+  Log("DrvRealizeBrush hatch=0x%08X", iHatch);
+  void* block = BRUSHOBJ_pvAllocRbrush(pbo, sizeof(ULONG));
+  if (block == nullptr) return FALSE;
+  std::memcpy(block, &iHatch, sizeof(iHatch));
+  return TRUE;
+}
+
 BOOL FakeBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclTrg,
                 POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush, ROP4 rop4) {
   Log("DrvBitBlt rop=0x%04X rect=%s clip=%s", rop4, Rect(prclTrg).c_str(), Clip(pco).c_str());
+  Realize(pbo);
   return EngBitBlt(Target(psoTrg), psoSrc ? Target(psoSrc) : nullptr, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask,
                    pbo, pptlBrush, rop4);
 }
@@ -403,6 +422,7 @@ DRVFN hooks[] = {
     Entry(INDEX_DrvFillPath, FakeFillPath),
     Entry(INDEX_DrvStrokeAndFillPath, FakeStrokeAndFillPath),
     Entry(INDEX_DrvPaint, FakePaint),
+    Entry(INDEX_DrvRealizeBrush, FakeRealizeBrush),
 };
 
 BOOL FakeEnableDriverHooks(DRVENABLEDATA* pded) {
