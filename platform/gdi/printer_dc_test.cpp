@@ -585,11 +585,18 @@ TEST_F(PrinterDcDrawing, BandsAndRefusedFillsGiveTheSamePage) {
   for (const std::string& row : direct) ink += static_cast<int>(std::count(row.begin(), row.end(), '#'));
   EXPECT_GT(ink, 200);
 
+  // Bands from the top down, and columns from the right, the last reaching past the left edge.
   setOption_("banding", 1);
-  ForgetCalls();
-  EXPECT_EQ(PrintSampler(), pixels);
-  const Lines banded = Calls();
-  EXPECT_NE(std::find(banded.begin(), banded.end(), "DrvSendPage bands cover the page once"), banded.end());
+  for (const bool columns : {false, true}) {
+    SCOPED_TRACE(columns ? "column bands" : "row bands");
+    setOption_("column-bands", columns);
+    ForgetCalls();
+    EXPECT_EQ(PrintSampler(), pixels);
+    const Lines banded = Calls();
+    EXPECT_NE(std::find(banded.begin(), banded.end(), "DrvSendPage bands cover the page once"), banded.end());
+    EXPECT_NE(std::find(banded.begin(), banded.end(), columns ? "DrvNextBand x=-8" : "DrvNextBand y=24"),
+              banded.end());
+  }
 
   setOption_("banding", 0);
   setOption_("fillpath-fails", 1);

@@ -3,8 +3,10 @@
 // test reads the calls of both in the order they happened.
 //
 // The page is 40 x 30 pixels. In direct-rendering mode the hooks draw with the engine into a
-// page bitmap of the library's own; in GDI-banding mode bands of 40 x 8 pixels are copied into
-// that page bitmap, counting how often each page pixel was delivered. DrvSendPage writes "P" and
+// page bitmap of the library's own; in GDI-banding mode bands of 40 x 8 pixels (from the top
+// down), or with the "column-bands" switch of 16 x 30 pixels (from the right to the left, the
+// first reaching past the page's left edge), are copied into that page bitmap, counting how
+// often each page pixel was delivered. DrvSendPage writes "P" and
 // the page's 24-bit pixels, top row first, to the job; DrvStartDoc writes "S", DrvEndDoc "E",
 // PASSTHROUGH escapes their data.
 #include <cstdarg>
@@ -36,6 +38,7 @@ namespace {
 constexpr LONG kPageWidth = 40;
 constexpr LONG kPageHeight = 30;
 constexpr LONG kBandHeight = 8;
+constexpr LONG kColumnWidth = 16;
 
 // Test switches, set through TestDriverSetOption.
 struct Options {
@@ -44,6 +47,7 @@ struct Options {
   bool resetFails = false;
   bool enableFails = false;
   bool ditherOnRealize = false;  // DEVINFO asks for solid colours to be realized
+  bool columnBands = false;
   FLONG directHooks = HOOK_BITBLT | HOOK_STRETCHBLT | HOOK_TEXTOUT | HOOK_PAINT | HOOK_STROKEPATH | HOOK_FILLPATH |
                       HOOK_STROKEANDFILLPATH | HOOK_COPYBITS | HOOK_STRETCHBLTROP;
 } options;
@@ -52,6 +56,7 @@ struct FakePdev {
   HANDLE hPrinter = nullptr;
   HDEV hdev = nullptr;
   bool banding = false;
+  bool columnBands = false;
   HSURF hsurf = nullptr;       // device surface or band bitmap
   SURFOBJ* band = nullptr;     // the locked band bitmap
   HSURF pageHandle = nullptr;  // the page the library composes
@@ -131,6 +136,7 @@ VD_EXPORT void TestDriverSetOption(const char* name, ULONG value) {
   if (option == "reset-fails") options.resetFails = value != 0;
   if (option == "enable-fails") options.enableFails = value != 0;
   if (option == "dither-on-realize") options.ditherOnRealize = value != 0;
+  if (option == "column-bands") options.columnBands = value != 0;
   if (option == "direct-hooks") options.directHooks = value;
   if (option == "defaults") options = Options{};
 }
@@ -160,6 +166,7 @@ DHPDEV FakeEnablePDEV(DEVMODEW* pdm, LPWSTR, ULONG cPat, HSURF* phsurfPatterns, 
   auto* pdev = new FakePdev;
   pdev->hPrinter = hDriver;
   pdev->banding = options.banding;
+  pdev->columnBands = options.columnBands;
   pdev->pageHandle = reinterpret_cast<HSURF>(
       EngCreateBitmap({kPageWidth, kPageHeight}, kPageWidth * 3, BMF_24BPP, BMF_TOPDOWN, nullptr));
   pdev->page = EngLockSurface(pdev->pageHandle);
@@ -210,8 +217,8 @@ HSURF FakeEnableSurface(DHPDEV dhpdev) {
     EngAssociateSurface(pdev->hsurf, pdev->hdev, options.directHooks);
     return pdev->hsurf;
   }
-  pdev->hsurf = reinterpret_cast<HSURF>(
-      EngCreateBitmap({kPageWidth, kBandHeight}, kPageWidth * 3, BMF_24BPP, BMF_TOPDOWN, nullptr));
+  const SIZEL band = pdev->columnBands ? SIZEL{kColumnWidth, kPageHeight} : SIZEL{kPageWidth, kBandHeight};
+  pdev->hsurf = reinterpret_cast<HSURF>(EngCreateBitmap(band, band.cx * 3, BMF_24BPP, BMF_TOPDOWN, nullptr));
   EngAssociateSurface(pdev->hsurf, pdev->hdev,
                       HOOK_BITBLT | HOOK_STRETCHBLT | HOOK_TEXTOUT | HOOK_PAINT | HOOK_STROKEPATH | HOOK_COPYBITS |
                           HOOK_STRETCHBLTROP);
@@ -246,7 +253,7 @@ BOOL FakeStartPage(SURFOBJ* pso) {
 BOOL FakeStartBanding(SURFOBJ* pso, POINTL* pptl) {
   Log("DrvStartBanding");
   FakePdev* pdev = Pdev(pso);
-  pdev->bandOrigin = *pptl = {0, 0};
+  pdev->bandOrigin = *pptl = pdev->columnBands ? POINTL{kPageWidth - kColumnWidth, 0} : POINTL{0, 0};
   return TRUE;
 }
 
@@ -256,11 +263,22 @@ BOOL FakeNextBand(SURFOBJ* pso, POINTL* pptl) {
     Log("DrvNextBand cancelled");
     return FALSE;
   }
-  Log("DrvNextBand y=%d", pdev->bandOrigin.y);
+  if (pdev->columnBands) {
+    Log("DrvNextBand x=%d", pdev->bandOrigin.x);
+  } else {
+    Log("DrvNextBand y=%d", pdev->bandOrigin.y);
+  }
   TakeBand(pdev);
   EngEraseSurface(pdev->band, nullptr, 0xFFFFFF);
-  pdev->bandOrigin.y += kBandHeight;
-  *pptl = pdev->bandOrigin.y < kPageHeight ? pdev->bandOrigin : POINTL{-1, -1};
+  bool more = false;
+  if (pdev->columnBands) {
+    pdev->bandOrigin.x -= kColumnWidth;
+    more = pdev->bandOrigin.x + kColumnWidth > 0;
+  } else {
+    pdev->bandOrigin.y += kBandHeight;
+    more = pdev->bandOrigin.y < kPageHeight;
+  }
+  *pptl = more ? pdev->bandOrigin : POINTL{-1, -1};
   return TRUE;
 }
 
