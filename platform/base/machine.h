@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,8 @@ struct MachineProfile {
   FaultPlan faults;
 
   // Scripted answers of a "user": the next MessageBox returns the front of messageBoxAnswers
-  // (IDOK when empty); a modal dialog ends with the front of dialogAnswers.
+  // (the box's default button when empty); a modal dialog ends with the front of dialogAnswers
+  // (see dialogActions below).
   std::deque<int> messageBoxAnswers;
   std::deque<INT_PTR> dialogAnswers;
 
@@ -70,6 +72,22 @@ struct MachineProfile {
   // the system and Windows folders, in order (the PATH of the simulated machine).
   std::u16string applicationPath = u"C:\\Program Files\\vdrx\\vdrx.exe";
   std::vector<std::u16string> searchPath;
+
+  // USER (platform/user). Keys held down (GetKeyState). A modal dialog or property sheet first
+  // runs the front of dialogActions with its window (the action plays the user with the robot
+  // and usually ends the run); only when none is queued does it click the front of
+  // dialogAnswers. ChooseColorW takes the front of colorAnswers (a COLORREF; -1 or an empty
+  // queue cancels); ChooseFontW the front of fontAnswers (empty cancels).
+  std::vector<int> keysDown;
+  std::deque<std::function<void(HWND dialog)>> dialogActions;
+  std::deque<LONG> colorAnswers;
+  struct FontAnswer {
+    std::u16string faceName;
+    LONG weight = 400;
+    bool italic = false;
+    INT pointSize10 = 100;  // tenths of a point
+  };
+  std::deque<FontAnswer> fontAnswers;
 };
 
 // The process's machine profile.

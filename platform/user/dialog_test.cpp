@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "platform/resources/script_compiler.h"
+#include "platform/user/controls.h"
 #include "testing/driver_fixture.h"
 
 namespace vdplatform {
@@ -76,28 +78,29 @@ TEST_F(DialogTest, ModelessDialogHasTheTemplatesControlsAndGetsInitDialog) {
   HWND dialog = CreateDialogIndirectParamA(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()), nullptr,
                                            Procedure, 4242);
   ASSERT_NE(dialog, nullptr);
+  // The template's font reaches the dialog before WM_INITDIALOG.
+  EXPECT_EQ(log_.messages, (std::vector<UINT>{WM_SETFONT, WM_INITDIALOG}));
   char text[64];
   EXPECT_EQ(GetWindowTextA(dialog, text, sizeof text), 5);
   EXPECT_STREQ(text, "Paper");
   EXPECT_EQ(ChildWindows(dialog).size(), 3u);
   HWND preview = GetDlgItem(dialog, 1001);
   ASSERT_NE(preview, nullptr);
-  EXPECT_EQ(WindowRecordOf(preview).className, u"VdPreview");
+  EXPECT_EQ(WindowClassName(preview), u"VdPreview");
   EXPECT_EQ(GetDlgCtrlID(preview), 1001);
   EXPECT_EQ(GetParent(preview), dialog);
-  EXPECT_EQ(WindowRecordOf(GetDlgItem(dialog, 2)).className, u"Button");
+  EXPECT_EQ(WindowClassName(GetDlgItem(dialog, 2)), u"Button");
   EXPECT_EQ(GetDlgItemTextA(dialog, 2, text, 4), 3u);  // cut to the buffer
   EXPECT_STREQ(text, "Can");
   EXPECT_EQ(GetDlgItem(dialog, 55), nullptr);
 
-  ASSERT_EQ(log_.messages, std::vector<UINT>{WM_INITDIALOG});
   EXPECT_EQ(log_.initParameter, 4242);
   EXPECT_EQ(log_.initFocus, GetDlgItem(dialog, 1));  // the first control
 
   EXPECT_TRUE(DestroyWindow(dialog));
   EXPECT_FALSE(IsWindow(dialog));
   EXPECT_FALSE(IsWindow(preview));
-  EXPECT_EQ(log_.messages.back(), static_cast<UINT>(WM_DESTROY));
+  EXPECT_NE(std::find(log_.messages.begin(), log_.messages.end(), static_cast<UINT>(WM_DESTROY)), log_.messages.end());
 }
 
 TEST_F(DialogTest, ModalRunReturnsWhatTheProcedureEndsWith) {
@@ -147,6 +150,91 @@ TEST_F(DialogTest, BadTemplatesAreRefused) {
   std::copy(signature, signature + 4, extended.begin());
   EXPECT_FALSE(ParseDialogTemplate(extended));
   EXPECT_FALSE(EndDialog(nullptr, 1));
+}
+
+// Dialog item helpers over a template with the usual items.
+const char kItems[] =
+    "caption \"Copies\" rect 0 0 100 60 font 8 \"Shell Dlg\""
+    " control 1 BUTTON \"OK\" 10 40 30 12 1"
+    " control 2 BUTTON \"Cancel\" 50 40 30 12"
+    " control 227 EDIT \"\" 10 10 30 12 0x10000"
+    " control 231 BUTTON \"Portrait\" 50 10 40 10 0x20009"
+    " control 232 BUTTON \"Landscape\" 50 22 40 10 9";
+
+INT_PTR CALLBACK ItemProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+    EndDialog(dialog, LOWORD(wParam) == IDOK ? static_cast<INT_PTR>(GetDlgItemInt(dialog, 227, nullptr, FALSE)) : -5);
+    return TRUE;
+  }
+  if (message == WM_USER + 9) {
+    SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 1234);
+    return TRUE;
+  }
+  return message == WM_INITDIALOG;
+}
+
+TEST_F(DialogTest, ItemNumbersTextAndButtons) {
+  const auto bytes = CompileDialog(kItems);
+  HWND dialog = CreateDialogIndirectParamW(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()), nullptr,
+                                           ItemProcedure, 0);
+  ASSERT_NE(dialog, nullptr);
+  struct Case {
+    const char16_t* text;
+    BOOL isSigned;
+    UINT value;
+    BOOL translated;
+  };
+  const Case numbers[] = {
+      {u"42", FALSE, 42, TRUE},          {u"  7", FALSE, 7, TRUE},          {u"-180", TRUE, static_cast<UINT>(-180), TRUE},
+      {u"-180", FALSE, 0, FALSE},        {u"12a", FALSE, 0, FALSE},         {u"", FALSE, 0, FALSE},
+      {u"4294967295", FALSE, 4294967295u, TRUE}, {u"4294967296", FALSE, 0, FALSE}, {u"2147483648", TRUE, 0, FALSE},
+      {u"-", TRUE, 0, FALSE},
+  };
+  for (const Case& c : numbers) {
+    SetDlgItemTextW(dialog, 227, c.text);
+    BOOL translated = 2;
+    EXPECT_EQ(GetDlgItemInt(dialog, 227, &translated, c.isSigned), c.value) << std::string(c.text, c.text + 0);
+    EXPECT_EQ(translated, c.translated);
+  }
+  SetDlgItemInt(dialog, 227, static_cast<UINT>(-45), TRUE);
+  char text[16];
+  GetDlgItemTextA(dialog, 227, text, sizeof text);
+  EXPECT_STREQ(text, "-45");
+
+  CheckRadioButton(dialog, 231, 232, 232);
+  EXPECT_EQ(IsDlgButtonChecked(dialog, 231), BST_UNCHECKED);
+  EXPECT_EQ(IsDlgButtonChecked(dialog, 232), BST_CHECKED);
+  EXPECT_TRUE(CheckDlgButton(dialog, 231, BST_CHECKED));
+  EXPECT_FALSE(CheckDlgButton(dialog, 999, BST_CHECKED));
+
+  EXPECT_EQ(SendMessageW(dialog, WM_USER + 9, 0, 0), 1234);  // answered through DWLP_MSGRESULT
+  EXPECT_EQ(SendMessageW(dialog, DM_GETDEFID, 0, 0), MAKELRESULT(IDOK, DC_HASDEFID));
+  RECT rect = {0, 0, 4, 8};
+  ASSERT_TRUE(MapDialogRect(dialog, &rect));
+  EXPECT_EQ(rect.right, 6);  // an 8-point font: 6 x 13 pixels per 4 x 8 units
+  EXPECT_EQ(rect.bottom, 13);
+  EXPECT_EQ(GetFocus(), GetDlgItem(dialog, 227));  // the first tab stop
+  DestroyWindow(dialog);
+}
+
+TEST_F(DialogTest, ModalRunsPlayedByActionsCloseAndEnter) {
+  const auto bytes = CompileDialog(kItems);
+  const auto* dialogTemplate = reinterpret_cast<const DLGTEMPLATE*>(bytes.data());
+  // An action types a number and presses Enter (the default button).
+  Machine().dialogActions.push_back([](HWND dialog) {
+    SetDlgItemTextW(dialog, 227, u"3");
+    MSG enter = {GetDlgItem(dialog, 227), WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+    IsDialogMessageW(dialog, &enter);
+  });
+  EXPECT_EQ(DialogBoxIndirectParamW(nullptr, dialogTemplate, nullptr, ItemProcedure, 0), 3);
+  // Closing the window is Cancel.
+  Machine().dialogActions.push_back([](HWND dialog) { SendMessageW(dialog, WM_CLOSE, 0, 0); });
+  EXPECT_EQ(DialogBoxIndirectParamW(nullptr, dialogTemplate, nullptr, ItemProcedure, 0), -5);
+  // An action that does not end the dialog leaves the run to the next step.
+  Machine().dialogActions.push_back([](HWND) {});
+  Machine().dialogAnswers = {IDOK};
+  EXPECT_EQ(DialogBoxIndirectParamW(nullptr, dialogTemplate, nullptr, ItemProcedure, 0), 0);
+  EXPECT_TRUE(Machine().dialogAnswers.empty());
 }
 
 }  // namespace
