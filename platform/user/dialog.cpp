@@ -40,7 +40,9 @@ RECT ToPixels(const RECT& units, WORD baseX, WORD baseY) {
   return RECT{units.left * baseX / 4, units.top * baseY / 8, units.right * baseX / 4, units.bottom * baseY / 8};
 }
 
-std::optional<DialogLayout> ParseBare(const DLGTEMPLATE* dialogTemplate) {
+}  // namespace
+
+std::optional<DialogLayout> ReadDialogLayout(const DLGTEMPLATE* dialogTemplate) {
   if (!dialogTemplate) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return std::nullopt;
@@ -51,7 +53,7 @@ std::optional<DialogLayout> ParseBare(const DLGTEMPLATE* dialogTemplate) {
   return layout;
 }
 
-std::optional<DialogLayout> ParseResource(HINSTANCE instance, LPCWSTR name) {
+std::optional<DialogLayout> LoadDialogLayout(HINSTANCE instance, LPCWSTR name) {
   HRSRC found = FindResourceW(instance, name, RT_DIALOG);
   if (!found) return std::nullopt;
   const auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(instance, found)));
@@ -61,6 +63,8 @@ std::optional<DialogLayout> ParseResource(HINSTANCE instance, LPCWSTR name) {
   if (!layout) SetLastError(ERROR_INVALID_DATA);
   return layout;
 }
+
+namespace {
 
 // Messages whose answer is the dialog procedure's return value itself, not DWLP_MSGRESULT.
 bool AnswersDirectly(UINT message) {
@@ -169,6 +173,7 @@ bool TakeScriptedStep(HWND dialog, int* clicked) {
 INT_PTR RunModalDialog(HWND dialog, HWND owner) {
   const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
   if (ownerWasEnabled) EnableWindow(owner, FALSE);
+  ShowWindow(dialog, SW_SHOW);
   DialogFields fields;
   INT_PTR result = IDCANCEL;
   while (IsWindow(dialog)) {
@@ -197,7 +202,7 @@ using namespace vdplatform;
 
 HWND CreateDialogIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND owner, DLGPROC procedure,
                                 LPARAM parameter) {
-  const auto layout = ParseBare(dialogTemplate);
+  const auto layout = ReadDialogLayout(dialogTemplate);
   return layout ? CreateDialogFromLayout(*layout, instance, owner, procedure, parameter) : nullptr;
 }
 
@@ -207,7 +212,7 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTempla
 }
 
 HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR name, HWND owner, DLGPROC procedure, LPARAM parameter) {
-  const auto layout = ParseResource(instance, name);
+  const auto layout = LoadDialogLayout(instance, name);
   return layout ? CreateDialogFromLayout(*layout, instance, owner, procedure, parameter) : nullptr;
 }
 

@@ -56,6 +56,10 @@ namespace vdplatform {
 // A dialog from a parsed template (the modeless path); NULL when a control cannot be made.
 VD_PLATFORM_API HWND CreateDialogFromLayout(const DialogLayout& layout, HINSTANCE instance, HWND owner,
                                             DLGPROC procedure, LPARAM parameter);
+// A dialog template from a module's RT_DIALOG resource, or from a bare pointer (read at most
+// 64 KiB); nullopt when missing or malformed.
+VD_PLATFORM_API std::optional<DialogLayout> LoadDialogLayout(HINSTANCE instance, LPCWSTR name);
+VD_PLATFORM_API std::optional<DialogLayout> ReadDialogLayout(const DLGTEMPLATE* dialogTemplate);
 // Runs an open dialog modally as described above, then destroys it; the run's result.
 VD_PLATFORM_API INT_PTR RunModalDialog(HWND dialog, HWND owner);
 // One scripted step of a modal run: true when a step was taken (an action or an answer).
