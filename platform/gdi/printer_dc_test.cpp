@@ -570,7 +570,8 @@ class PrinterDcDrawing : public PrinterDc {
 };
 
 // Replayed into bands, every kind of call lands where the library draws it on the whole page;
-// a path fill the library refuses reaches it as a paint of the path's spans.
+// a path fill the library refuses reaches it as a paint of the path's spans, and calls a
+// surface does not hook reach it as the simpler calls it does hook.
 TEST_F(PrinterDcDrawing, BandsAndRefusedFillsGiveTheSamePage) {
   const std::vector<uint8_t> pixels = PrintSampler();
   ASSERT_EQ(pixels.size(), static_cast<size_t>(kPageWidth * kPageHeight * 3));
@@ -608,6 +609,16 @@ TEST_F(PrinterDcDrawing, BandsAndRefusedFillsGiveTheSamePage) {
   ASSERT_NE(refused, calls.end());
   ASSERT_NE(refused + 1, calls.end());
   EXPECT_EQ((refused + 1)->rfind("DrvPaint mix=", 0), 0u) << *(refused + 1);
+
+  // A surface that hooks neither fills, paints nor copies gets them all as block transfers.
+  setOption_("fillpath-fails", 0);
+  setOption_("direct-hooks", HOOK_BITBLT | HOOK_STRETCHBLT | HOOK_TEXTOUT | HOOK_STROKEPATH);
+  ForgetCalls();
+  EXPECT_EQ(PrintSampler(), pixels);
+  for (const std::string& line : Calls()) {
+    EXPECT_EQ(line.find("DrvPaint"), std::string::npos);
+    EXPECT_EQ(line.find("DrvFillPath"), std::string::npos);
+  }
 }
 
 // A library that dithers solid colours itself is asked to realize each one it draws with; in
