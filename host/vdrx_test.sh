@@ -80,6 +80,27 @@ expect "printers" 0 "$vdrx" --root "$root" printers &&
 expect "init with the built driver" 0 "$vdrx" --root "$work/built-root" root init &&
   check "built driver has models" has "$out" "models: " && check "built driver folder named" has "$out" "$built_driver"
 
+# The default DEVMODE of a printer of the built driver, written out and merged back.
+built_root="$work/built-root"
+expect "devmode without printer" 2 "$vdrx" --root "$built_root" devmode && check "no printer: one line" one_error_line
+expect "devmode of an unknown printer" 1 "$vdrx" --root "$built_root" devmode --printer Nobody &&
+  check "unknown printer: one line" one_error_line && check "unknown printer named" has "$err" "Nobody"
+built_model=$(sed -n 's/^\[\(VD [^]]*\)\]/\1/p' "$built_driver/VDRX.DAT" | head -n 1)
+expect "printer of the built driver" 0 "$vdrx" --root "$built_root" printer add Desk --model "$built_model"
+expect "devmode" 0 "$vdrx" --root "$built_root" devmode --printer Desk --out "$work/desk.dm" &&
+  check "devmode names the model" grep -Eq "^szModelName +\"$built_model\"$" "$work/out" &&
+  check "devmode shows the header" grep -Eq '^dmDriverExtra +1504 ' "$work/out" &&
+  check "devmode shows the last field" grep -Eq '^wIgnoreDCS +' "$work/out" &&
+  check "devmode writes 1724 bytes" [ "$(wc -c <"$work/desk.dm")" -eq 1724 ]
+cp "$work/out" "$work/desk.txt"
+expect "devmode merged with its own output" 0 "$vdrx" --root "$built_root" devmode --printer Desk --merge "$work/desk.dm" &&
+  check "merge keeps the copies" grep -Eq "^$(grep -E '^dmCopies ' "$work/desk.txt")$" "$work/out"
+head -c 300 /dev/urandom >"$work/junk.dm"
+expect "devmode merged with garbage" 0 "$vdrx" --root "$built_root" devmode --printer Desk --merge "$work/junk.dm" &&
+  check "garbage keeps the model" grep -Eq "^szModelName +\"$built_model\"$" "$work/out"
+expect "devmode merge of a missing file" 1 "$vdrx" --root "$built_root" devmode --printer Desk --merge "$work/none.dm" &&
+  check "missing file: one line" one_error_line
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"
   exit 1
