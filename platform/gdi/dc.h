@@ -1,7 +1,8 @@
 // Device contexts: the DC record (its drawing target and the state the drawing calls read:
 // selected pen, brush, font and bitmap, mix, colours, background mode, text alignment,
 // current position, clip region, origins), the HDC handles (checked: a deleted DC's handle
-// fails), the DC state calls, GetDeviceCaps and DeleteDC.
+// fails), the DC state calls, GetDeviceCaps and DeleteDC. The DC also keeps the path being
+// recorded (see path.h).
 #pragma once
 
 #include <memory>
@@ -32,9 +33,22 @@ struct DcState {
   std::optional<std::vector<RECTL>> clip;
 };
 
+// A path being recorded (between BeginPath and EndPath) or recorded: figures of device points
+// in 28.4 fixed point, each open or closed.
+struct DcPathFigure {
+  std::vector<POINTFIX> points;
+  bool closed = false;
+};
+struct DcPath {
+  bool recording = false;  // drawing calls add figures instead of drawing
+  bool complete = false;   // EndPath came: the path can be stroked, filled or made a region
+  std::vector<DcPathFigure> figures;
+};
+
 struct DeviceContext : gdi::GdiObject {
   std::unique_ptr<DcTarget> target;
   DcState state;
+  DcPath path;
   HBITMAP bitmap = nullptr;  // memory DC: the selected bitmap
   std::vector<DcState> saved;  // SaveDC
   HDC handle = nullptr;

@@ -35,17 +35,30 @@ std::vector<RECTL> LimitTo(const std::vector<RECTL>& rects, const RECTL& area) {
 
 // A path of the figures (`centred`: moved half a pixel, so that geometric strokes, which the
 // engine takes through pixel corners, run through pixel centres).
-PATHOBJ* MakePath(const std::vector<Figure>& figures, bool close, bool centred) {
+PATHOBJ* MakePath(const std::vector<DcPathFigure>& figures, bool closeAll, bool centred) {
   PATHOBJ* path = EngCreatePath();
   if (path == nullptr) return nullptr;
   const FIX shift = centred ? 8 : 0;
-  for (const Figure& figure : figures) {
-    if (figure.empty()) continue;
-    PathMoveTo(path, POINTFIX{figure[0].x + shift, figure[0].y + shift});
-    for (size_t i = 1; i < figure.size(); ++i) PathLineTo(path, POINTFIX{figure[i].x + shift, figure[i].y + shift});
-    if (close) PathCloseFigure(path);
+  for (const DcPathFigure& figure : figures) {
+    const auto& points = figure.points;
+    if (points.empty()) continue;
+    PathMoveTo(path, POINTFIX{points[0].x + shift, points[0].y + shift});
+    for (size_t i = 1; i < points.size(); ++i) PathLineTo(path, POINTFIX{points[i].x + shift, points[i].y + shift});
+    if (closeAll || figure.closed) PathCloseFigure(path);
   }
   return path;
+}
+
+std::vector<DcPathFigure> Figures(const std::vector<Figure>& figures, bool closed) {
+  std::vector<DcPathFigure> out;
+  for (const Figure& figure : figures) out.push_back(DcPathFigure{figure, closed});
+  return out;
+}
+
+std::vector<Figure> Points(const std::vector<DcPathFigure>& figures) {
+  std::vector<Figure> out;
+  for (const DcPathFigure& figure : figures) out.push_back(figure.points);
+  return out;
 }
 
 // Whole pixels around the figures, `margin` pixels wider on each side.
@@ -85,7 +98,7 @@ BOOL FillPass(DeviceContext& dc, const std::vector<Figure>& polygons, const RECT
   if (!clip.Make(dc, bounds)) return TRUE;
   SURFOBJ* so = dc.target->Surface();
   POINTL origin{dc.state.brushOrigin.x, dc.state.brushOrigin.y};
-  PATHOBJ* path = MakePath(polygons, true, false);
+  PATHOBJ* path = MakePath(Figures(polygons, true), true, false);
   if (path == nullptr) return FALSE;
   BOOL done = dc.target->FillPath(so, path, clip.get(), brush, &origin, mix, winding ? FP_WINDINGMODE : FP_ALTERNATEMODE);
   EngDeletePath(path);
@@ -264,6 +277,10 @@ BOOL FillRectangle(DeviceContext& dc, const RECTL& rawRect, HBRUSH brushHandle, 
 }
 
 BOOL StrokeFigures(DeviceContext& dc, const std::vector<Figure>& figures, bool closed) {
+  return StrokeFigures(dc, Figures(figures, closed));
+}
+
+BOOL StrokeFigures(DeviceContext& dc, const std::vector<DcPathFigure>& figures) {
   const PenObject* pen = Find<PenObject>(dc.state.pen, OBJ_PEN, OBJ_EXTPEN);
   if (pen == nullptr) return FALSE;
   if ((pen->style & PS_STYLE_MASK) == PS_NULL || figures.empty()) return TRUE;
@@ -272,10 +289,10 @@ BOOL StrokeFigures(DeviceContext& dc, const std::vector<Figure>& figures, bool c
   const bool geometric = (attrs.fl & LA_GEOMETRIC) != 0;
   const LONG margin = geometric ? pen->width + 2 : 1;
   CallClip clip;
-  if (!clip.Make(dc, PointBounds(figures, margin))) return TRUE;
+  if (!clip.Make(dc, PointBounds(Points(figures), margin))) return TRUE;
   CallBrush brush;
   if (!brush.MakeSolid(*dc.target, pen->color)) return FALSE;
-  PATHOBJ* path = MakePath(figures, closed, geometric);
+  PATHOBJ* path = MakePath(figures, false, geometric);
   if (path == nullptr) return FALSE;
   POINTL origin{dc.state.brushOrigin.x, dc.state.brushOrigin.y};
   XFORMOBJ transform{};
@@ -283,6 +300,52 @@ BOOL StrokeFigures(DeviceContext& dc, const std::vector<Figure>& figures, bool c
                                           &attrs, MixOf(dc.state.rop2));
   EngDeletePath(path);
   return done;
+}
+
+BOOL StrokeAndFillFigures(DeviceContext& dc, const std::vector<DcPathFigure>& figures, bool winding) {
+  const PenObject* pen = Find<PenObject>(dc.state.pen, OBJ_PEN, OBJ_EXTPEN);
+  const BrushObject* brush = Find<BrushObject>(dc.state.brush, OBJ_BRUSH);
+  if (pen == nullptr || brush == nullptr) return FALSE;
+  const bool hollow = brush->style == BS_NULL;
+  const bool penless = (pen->style & PS_STYLE_MASK) == PS_NULL;
+  const bool plainBrush = brush->style != BS_HATCHED || dc.state.bkMode == OPAQUE;
+  const bool cosmetic = pen->width <= 1 && (pen->style & PS_TYPE_MASK) != PS_GEOMETRIC;
+  if (!hollow && !penless && plainBrush && cosmetic && !figures.empty()) {
+    // One call for both; a geometric pen runs through pixel centres and the fill through
+    // pixel corners, so those are drawn as two calls.
+    std::vector<FLOAT_LONG> styles;
+    LINEATTRS attrs = LineAttributes(*pen, styles);
+    CallClip clip;
+    if (!clip.Make(dc, PointBounds(Points(figures), 1))) return TRUE;
+    CallBrush stroke, fill;
+    if (!stroke.MakeSolid(*dc.target, pen->color) || !fill.MakeFromBrush(*dc.target, *brush, dc.state)) return FALSE;
+    PATHOBJ* path = MakePath(figures, true, false);
+    if (path == nullptr) return FALSE;
+    POINTL origin{dc.state.brushOrigin.x, dc.state.brushOrigin.y};
+    XFORMOBJ transform{};
+    const BOOL done = dc.target->StrokeAndFillPath(dc.target->Surface(), path, clip.get(), &transform, stroke.get(),
+                                                   &attrs, fill.get(), &origin, MixOf(dc.state.rop2),
+                                                   winding ? FP_WINDINGMODE : FP_ALTERNATEMODE);
+    EngDeletePath(path);
+    if (done) return TRUE;
+  }
+  std::vector<DcPathFigure> closed = figures;
+  for (DcPathFigure& figure : closed) figure.closed = true;
+  if (!FillPolygons(dc, Points(closed), winding)) return FALSE;
+  return StrokeFigures(dc, closed);
+}
+
+bool Recording(const DeviceContext& dc) { return dc.path.recording; }
+
+void RecordFigure(DeviceContext& dc, const Figure& figure, bool closed, bool continues) {
+  auto& figures = dc.path.figures;
+  if (continues && !figures.empty() && !figures.back().closed && !figures.back().points.empty()) {
+    // Continue the open figure: its last point is where the new part starts.
+    figures.back().points.insert(figures.back().points.end(), figure.begin() + (figure.empty() ? 0 : 1), figure.end());
+    return;
+  }
+  if (!figures.empty() && figures.back().points.size() < 2) figures.pop_back();  // a lone MoveToEx
+  figures.push_back(DcPathFigure{figure, closed});
 }
 
 }  // namespace vdplatform::gdi

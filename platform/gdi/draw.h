@@ -80,5 +80,14 @@ BOOL FillRectangle(DeviceContext& dc, const RECTL& rect, HBRUSH brushHandle, MIX
 // Strokes figures through pixel positions (pixel (x, y) is the point (x, y)) with the DC's pen
 // (each open figure leaves out its last pixel; `closed` figures end where they began).
 BOOL StrokeFigures(DeviceContext& dc, const std::vector<Figure>& figures, bool closed);
+BOOL StrokeFigures(DeviceContext& dc, const std::vector<DcPathFigure>& figures);
+// Fills the figures with the DC's brush and strokes them with its pen: StrokeAndFillPath on the
+// target, and when the target refuses, FillPolygons then StrokeFigures.
+BOOL StrokeAndFillFigures(DeviceContext& dc, const std::vector<DcPathFigure>& figures, bool winding);
+
+// While the DC records a path, the figures of a drawing call go into it: `closed` ones closed,
+// an open one continuing the figure in progress when `continues` (LineTo, PolylineTo).
+bool Recording(const DeviceContext& dc);
+void RecordFigure(DeviceContext& dc, const Figure& figure, bool closed, bool continues = false);
 
 }  // namespace vdplatform::gdi

@@ -390,4 +390,76 @@ TEST_F(GdiDrawing, FillRectAndFrameRectIgnoreTheMix) {
   DeleteObject(red);
 }
 
+TEST_F(GdiDrawing, PathsAreRecordedThenStrokedFilledOrMadeRegions) {
+  const POINT shape[] = {{1, 1}, {10, 2}, {6, 9}};
+  HRGN polygon = CreatePolygonRgn(shape, 3, ALTERNATE);
+  auto record = [&](HDC dc) {
+    EXPECT_TRUE(BeginPath(dc));
+    MoveToEx(dc, shape[0].x, shape[0].y, nullptr);
+    LineTo(dc, shape[1].x, shape[1].y);
+    LineTo(dc, shape[2].x, shape[2].y);
+    EXPECT_TRUE(CloseFigure(dc));
+    EXPECT_TRUE(EndPath(dc));
+  };
+  Canvas canvas(12, 11);
+  UseBrush(canvas.dc(), CreateSolidBrush(kBlack));
+  // Nothing is drawn while recording.
+  record(canvas.dc());
+  EXPECT_EQ(canvas.Show(), Canvas(12, 11).Show());
+  // Filling: the same pixels as the polygon region.
+  ASSERT_TRUE(FillPath(canvas.dc()));
+  const auto shown = canvas.Show();
+  for (int y = 0; y < 11; ++y) {
+    for (int x = 0; x < 12; ++x) EXPECT_EQ(shown[y][x] == '#', PtInRegion(polygon, x, y) != FALSE) << x << "," << y;
+  }
+  // The path is used up.
+  EXPECT_FALSE(FillPath(canvas.dc()));
+  EXPECT_FALSE(StrokePath(canvas.dc()));
+  // Stroking a closed figure draws its three sides.
+  canvas.Fill(kWhite);
+  record(canvas.dc());
+  ASSERT_TRUE(StrokePath(canvas.dc()));
+  EXPECT_EQ(canvas.At(1, 1), kBlack);
+  EXPECT_EQ(canvas.At(6, 9), kBlack);
+  EXPECT_EQ(canvas.At(6, 4), kWhite);  // inside
+  EXPECT_EQ(canvas.At(2, 2), kBlack);  // on the closing side
+  // As a region, and as the clip region.
+  record(canvas.dc());
+  HRGN fromPath = PathToRegion(canvas.dc());
+  ASSERT_NE(fromPath, nullptr);
+  EXPECT_TRUE(EqualRgn(fromPath, polygon));
+  canvas.Fill(kWhite);
+  record(canvas.dc());
+  ASSERT_TRUE(SelectClipPath(canvas.dc(), RGN_COPY));
+  PatBlt(canvas.dc(), 0, 0, 12, 11, PATCOPY);
+  EXPECT_EQ(canvas.Show(), shown);
+  // An unfinished path cannot be used.
+  SelectClipRgn(canvas.dc(), nullptr);
+  BeginPath(canvas.dc());
+  Rectangle(canvas.dc(), 0, 0, 5, 5);
+  EXPECT_FALSE(StrokeAndFillPath(canvas.dc()));
+  EXPECT_TRUE(EndPath(canvas.dc()));
+  EXPECT_TRUE(StrokeAndFillPath(canvas.dc()));
+  EXPECT_EQ(canvas.At(2, 2), kBlack);
+  UseBrush(canvas.dc(), static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  DeleteObject(polygon);
+  DeleteObject(fromPath);
+}
+
+TEST_F(GdiDrawing, SinglePixels) {
+  Canvas canvas(4, 3, 4);  // sixteen colours
+  EXPECT_EQ(SetPixel(canvas.dc(), 1, 1, RGB(250, 5, 5)), kRed);  // the nearest colour there is
+  EXPECT_EQ(GetPixel(canvas.dc(), 1, 1), kRed);
+  EXPECT_EQ(GetPixel(canvas.dc(), 0, 0), kWhite);
+  EXPECT_EQ(GetPixel(canvas.dc(), 4, 0), CLR_INVALID);
+  IntersectClipRect(canvas.dc(), 2, 0, 4, 3);
+  EXPECT_EQ(SetPixel(canvas.dc(), 1, 2, kBlack), CLR_INVALID);
+  EXPECT_EQ(GetPixel(canvas.dc(), 1, 1), CLR_INVALID);
+  SelectClipRgn(canvas.dc(), nullptr);
+  EXPECT_EQ(GetPixel(canvas.dc(), 1, 2), kWhite);
+  const RECT row{0, 1, 4, 2};
+  EXPECT_TRUE(InvertRect(canvas.dc(), &row));
+  EXPECT_EQ(canvas.Show(), (Picture{"....", "#?##", "...."}));
+}
+
 }  // namespace

@@ -15,6 +15,9 @@ VD_DECLARE_HANDLE(HENHMETAFILE);
 #define CLR_INVALID 0xFFFFFFFFu
 #define HGDI_ERROR (reinterpret_cast<HGDIOBJ>(static_cast<LONG_PTR>(-1)))
 
+// The error a path call sets when there is no finished path to use.
+enum : DWORD { ERROR_CAN_NOT_COMPLETE = 1003 };
+
 // Object types (GetObjectType).
 enum : DWORD {
   OBJ_PEN = 1,

@@ -88,6 +88,13 @@ BOOL Shape(HDC hdc, int left, int top, int right, int bottom, bool ellipse) {
   const RECTL box{a.x, a.y, b.x, b.y};
   if (box.right - box.left < 2 || box.bottom - box.top < 2) return TRUE;
   try {
+    if (Recording(*dc)) {
+      RecordFigure(*dc, ellipse ? EllipseFill(box)
+                                : FigureOf({{box.left, box.top}, {box.right - 1, box.top}, {box.right - 1, box.bottom - 1},
+                                            {box.left, box.bottom - 1}}),
+                   true);
+      return TRUE;
+    }
     if (ellipse) {
       if (!FillPolygons(*dc, {EllipseFill(box)}, false)) return FALSE;
       return StrokeFigures(*dc, {EllipseOutline(box)}, true);
@@ -116,6 +123,13 @@ BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT lppt) {
   if (dc == nullptr) return FALSE;
   if (lppt != nullptr) *lppt = dc->state.position;
   dc->state.position = POINT{x, y};
+  if (vdplatform::gdi::Recording(*dc)) {
+    try {
+      vdplatform::gdi::RecordFigure(*dc, vdplatform::gdi::ToDevice(dc->state, &dc->state.position, 1), false);
+    } catch (...) {
+      return FALSE;
+    }
+  }
   return TRUE;
 }
 
@@ -133,6 +147,11 @@ BOOL LineTo(HDC hdc, int x, int y) {
   if (dc == nullptr) return FALSE;
   const POINT points[2] = {dc->state.position, POINT{x, y}};
   try {
+    if (vdplatform::gdi::Recording(*dc)) {
+      vdplatform::gdi::RecordFigure(*dc, vdplatform::gdi::ToDevice(dc->state, points, 2), false, true);
+      dc->state.position = POINT{x, y};
+      return TRUE;
+    }
     const BOOL done = vdplatform::gdi::StrokeFigures(*dc, {vdplatform::gdi::ToDevice(dc->state, points, 2)}, false);
     dc->state.position = POINT{x, y};
     return done;
@@ -146,7 +165,12 @@ BOOL Polyline(HDC hdc, const POINT* apt, int cpt) {
   DeviceContext* dc = vdplatform::gdi::Dc(hdc);
   if (dc == nullptr || apt == nullptr || cpt < 2 || cpt > vdplatform::gdi::kMaxPoints) return FALSE;
   try {
-    return vdplatform::gdi::StrokeFigures(*dc, {vdplatform::gdi::ToDevice(dc->state, apt, static_cast<size_t>(cpt))}, false);
+    auto figure = vdplatform::gdi::ToDevice(dc->state, apt, static_cast<size_t>(cpt));
+    if (vdplatform::gdi::Recording(*dc)) {
+      vdplatform::gdi::RecordFigure(*dc, figure, false);
+      return TRUE;
+    }
+    return vdplatform::gdi::StrokeFigures(*dc, {figure}, false);
   } catch (...) {
     return FALSE;
   }
@@ -159,8 +183,13 @@ BOOL PolylineTo(HDC hdc, const POINT* apt, DWORD cpt) {
   try {
     std::vector<POINT> logical{dc->state.position};
     logical.insert(logical.end(), apt, apt + cpt);
-    const BOOL done = vdplatform::gdi::StrokeFigures(
-        *dc, {vdplatform::gdi::ToDevice(dc->state, logical.data(), logical.size())}, false);
+    auto figure = vdplatform::gdi::ToDevice(dc->state, logical.data(), logical.size());
+    if (vdplatform::gdi::Recording(*dc)) {
+      vdplatform::gdi::RecordFigure(*dc, figure, false, true);
+      dc->state.position = apt[cpt - 1];
+      return TRUE;
+    }
+    const BOOL done = vdplatform::gdi::StrokeFigures(*dc, {figure}, false);
     dc->state.position = apt[cpt - 1];
     return done;
   } catch (...) {
@@ -183,6 +212,10 @@ BOOL PolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz) {
     for (int i = 0; i < csz; ++i) {
       if (asz[i] < 2 || (total += asz[i]) > vdplatform::gdi::kMaxPoints) return FALSE;
       polygons.push_back(vdplatform::gdi::ToDevice(dc->state, apt + (total - asz[i]), static_cast<size_t>(asz[i])));
+    }
+    if (vdplatform::gdi::Recording(*dc)) {
+      for (const auto& polygon : polygons) vdplatform::gdi::RecordFigure(*dc, polygon, true);
+      return TRUE;
     }
     if (!vdplatform::gdi::FillPolygons(*dc, polygons, dc->state.polyFillMode == WINDING)) return FALSE;
     return vdplatform::gdi::StrokeFigures(*dc, polygons, true);

@@ -1,5 +1,6 @@
 // Lines and shapes: the current position (MoveToEx, LineTo), polylines, polygons by the DC's
 // fill mode, rectangles and ellipses, each filled with the DC's brush and outlined with its pen.
+// While the DC records a path they add figures to it instead of drawing.
 #pragma once
 
 #include "platform/gdi/gdi_types.h"
