@@ -101,6 +101,13 @@ expect "devmode merged with garbage" 0 "$vdrx" --root "$built_root" devmode --pr
 expect "devmode merge of a missing file" 1 "$vdrx" --root "$built_root" devmode --printer Desk --merge "$work/none.dm" &&
   check "missing file: one line" one_error_line
 
+# A picture of the sample dialog, and of a dialog a module lacks.
+expect "ui snapshot" 0 "$vdrx" --root "$root" ui snapshot "$work/dialog.png" &&
+  check "snapshot is a PNG" [ "$(head -c 4 "$work/dialog.png" | od -An -tx1 | tr -d ' ')" = "89504e47" ]
+expect "ui snapshot without a file" 2 "$vdrx" --root "$root" ui snapshot && check "snapshot usage: one line" one_error_line
+expect "ui snapshot of a missing module" 1 "$vdrx" --root "$root" ui snapshot "$work/none.png" --module NOSUCH.DLL --dialog 100 &&
+  check "missing module: one line" one_error_line
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"
   exit 1

@@ -11,6 +11,7 @@
 #include "platform/base/last_error.h"
 #include "platform/base/machine.h"
 #include "platform/base/unicode.h"
+#include "platform/user/dialog_picture.h"
 #include "platform/user/window_classes.h"
 
 namespace vdplatform {
@@ -898,7 +899,9 @@ HDC BeginPaint(HWND window, LPPAINTSTRUCT paint) {
   *paint = PAINTSTRUCT{};
   GetClientRect(window, &paint->rcPaint);
   record->needsPaint = false;
-  return nullptr;
+  // Only a picture being drawn gives a window somewhere to paint.
+  paint->hdc = PictureDeviceContext(window, nullptr);
+  return paint->hdc;
 }
 
 BOOL EndPaint(HWND window, const PAINTSTRUCT*) { return IsWindow(window); }

@@ -142,7 +142,8 @@ VD_WINAPI BOOL ScreenToClient(HWND window, LPPOINT point);
 VD_WINAPI BOOL ClientToScreen(HWND window, LPPOINT point);
 
 // Painting: InvalidateRect marks a window for repainting, UpdateWindow sends it WM_PAINT.
-// BeginPaint hands out no device context until client GDI provides memory surfaces.
+// BeginPaint hands out the picture's device context while a dialog picture is drawn
+// (dialog_picture.h), else none.
 typedef struct tagPAINTSTRUCT {
   HDC hdc;
   BOOL fErase;
