@@ -28,6 +28,7 @@ class PrinterDevmodeTest : public vdtesting::DriverTest {
   void SetUp() override {
     DriverTest::SetUp();
     FreeDataCache();
+    ConfigureDataCache(kSettingsLibraryCacheRules);
     vdplatform::Machine().applicationPath = std::u16string(vdplatform::kDriverFolder) + u"\\vdrx.exe";
     SetDataFileModule(GetModuleHandleW(nullptr));
   }
@@ -68,6 +69,27 @@ TEST_F(PrinterDevmodeTest, EachModelsDefaultIsBuiltMergedAndKept) {
       EXPECT_EQ(std::memcmp(&again, &merged, sizeof(merged)), 0);
     }
   }
+}
+
+TEST_F(PrinterDevmodeTest, RendererHasNoDefaultUntilTheSettingsLibraryWroteTheCaches) {
+  const std::u16string& model = models_.front();
+  DRIVER_DEVMODE dm;
+  HANDLE printer = Open(model);
+  ConfigureDataCache(kRendererCacheRules);
+  EXPECT_EQ(BuildDefaultDevmodeForPrinter(&dm, model.c_str(), printer, RendererRules()), FALSE);
+
+  FreeDataCache();
+  ConfigureDataCache(kSettingsLibraryCacheRules);
+  EXPECT_EQ(BuildDefaultDevmodeForPrinter(&dm, model.c_str(), printer, SettingsLibraryRules()), TRUE);
+  const DRIVER_DEVMODE written = dm;
+
+  FreeDataCache();
+  ConfigureDataCache(kRendererCacheRules);
+  EXPECT_EQ(BuildDefaultDevmodeForPrinter(&dm, model.c_str(), printer, RendererRules()), TRUE);
+  EXPECT_EQ(std::memcmp(&dm, &written, sizeof(dm)), 0);
+  FreeDataCache();
+  ConfigureDataCache(kSettingsLibraryCacheRules);
+  ClosePrinter(printer);
 }
 
 TEST_F(PrinterDevmodeTest, NoModelNameNoDevmode) {
