@@ -78,6 +78,8 @@ FontObject* DcFont(HDC hdc) {
 
 FONTOBJ* OpenEngineFont(const LOGFONTW& logFont) { return Open(logFont, logFont.lfEscapement); }
 
+std::optional<std::u16string> FontFileFor(const LOGFONTW& logFont) { return FaceFile(logFont); }
+
 }  // namespace vdplatform::gdi
 
 using Guard = std::lock_guard<std::recursive_mutex>;

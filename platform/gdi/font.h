@@ -4,6 +4,9 @@
 // on that face.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "platform/gdi/objects.h"
 
 namespace vdplatform::gdi {
@@ -15,6 +18,9 @@ struct FontObject : GdiObject {
 // A new engine font for `logFont` (the caller deletes it with DeleteEngineFont). NULL when no
 // installed font can be opened.
 FONTOBJ* OpenEngineFont(const LOGFONTW& logFont);
+// The Windows path of the installed face `logFont` maps to: its own face, a fallback face, or
+// the first font file of the Fonts folder.
+std::optional<std::u16string> FontFileFor(const LOGFONTW& logFont);
 
 }  // namespace vdplatform::gdi
 

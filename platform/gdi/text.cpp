@@ -11,6 +11,7 @@
 #include "platform/engine/text.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdi/font.h"
+#include "platform/gdi/text_path.h"
 
 namespace vdplatform::gdi {
 namespace {
@@ -97,6 +98,13 @@ BOOL DrawText(DeviceContext& dc, POINT reference, UINT options, const RECT* logi
   if (count > 0) {
     string.string = CreateEngineString(font.font, text, count, origin, advances ? steps.data() : nullptr, 0);
     if (string.string == nullptr) return FALSE;
+  }
+  if (Recording(dc)) {
+    // Inside a path the glyphs' outlines are added to it; nothing is drawn.
+    return count == 0 || RecordTextOutlines(dc, fontObject->logFont, static_cast<LONG>(font.font->ulStyleSize),
+                                            FontEscapement(font.font), string.string)
+               ? TRUE
+               : FALSE;
   }
   RECTL background = string.string ? string.string->rclBkGround : RECTL{0, 0, 0, 0};
 

@@ -1,6 +1,7 @@
 // Text output: strings laid out in the DC's font (rotated by its escapement) from a reference
 // point placed by the DC's text alignment, drawn through the target's TextOut with the text
-// colour, the background colour box in OPAQUE mode, and underline and strike-out bars.
+// colour, the background colour box in OPAQUE mode, and underline and strike-out bars. While
+// the DC records a path the glyphs' outlines go into the path instead.
 #pragma once
 
 #include "platform/gdi/gdi_types.h"

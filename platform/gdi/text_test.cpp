@@ -208,4 +208,44 @@ TEST_F(GdiText, AMissingFaceFallsBackToAnInstalledOne) {
   EXPECT_FALSE(InkOf(canvas).empty());
 }
 
+TEST_F(GdiText, TextInAPathBecomesGlyphOutlines) {
+  Canvas drawn(90, 40), filled(90, 40);
+  for (Canvas* canvas : {&drawn, &filled}) {
+    UseFont(canvas->dc(), -24);
+    SetBkMode(canvas->dc(), TRANSPARENT);
+  }
+  ASSERT_TRUE(TextOutW(drawn.dc(), 5, 5, u"HOW", 3));
+  ASSERT_TRUE(BeginPath(filled.dc()));
+  ASSERT_TRUE(TextOutW(filled.dc(), 5, 5, u"HOW", 3));
+  ASSERT_TRUE(EndPath(filled.dc()));
+  EXPECT_EQ(InkOf(filled).right, -(1 << 20));  // nothing drawn while recording
+  SelectObject(filled.dc(), GetStockObject(NULL_PEN));
+  SelectObject(filled.dc(), GetStockObject(BLACK_BRUSH));
+  SetPolyFillMode(filled.dc(), WINDING);
+  ASSERT_TRUE(FillPath(filled.dc()));
+  const Box a = InkOf(drawn), b = InkOf(filled);
+  EXPECT_NEAR(a.left, b.left, 1);
+  EXPECT_NEAR(a.top, b.top, 1);
+  EXPECT_NEAR(a.right, b.right, 1);
+  EXPECT_NEAR(a.bottom, b.bottom, 1);
+  // The filled outlines cover about the pixels of the drawn glyphs; the O keeps its hole.
+  const auto x = drawn.Colors(), y = filled.Colors();
+  int ink = 0, differing = 0;
+  for (size_t row = 0; row < x.size(); ++row) {
+    for (size_t col = 0; col < x[row].size(); ++col) {
+      ink += x[row][col] == RGB(0, 0, 0);
+      differing += x[row][col] != y[row][col];
+    }
+  }
+  EXPECT_GT(ink, 100);
+  // Drawn glyphs are hinted, outlines are not: stems may gain a pixel column, no more.
+  EXPECT_LT(differing * 2, ink);
+  const LONG middle = (b.top + b.bottom) / 2;
+  bool holeFound = false;
+  for (LONG col = b.left; col < b.right && !holeFound; ++col) {
+    holeFound = y[middle][col] != RGB(0, 0, 0) && x[middle][col] != RGB(0, 0, 0) && col > a.left + 20 && col < a.left + 30;
+  }
+  EXPECT_TRUE(holeFound);
+}
+
 }  // namespace
