@@ -70,7 +70,7 @@ LRESULT CALLBACK ListBoxProcedure(HWND window, UINT message, WPARAM wParam, LPAR
       list.at(wParam).data = lParam;
       return LB_OKAY;
     case LB_GETCURSEL:
-      return Multiple(window) ? list.current : list.current;
+      return list.current;
     case LB_SETCURSEL:
       if (Multiple(window)) return LB_ERR;
       InvalidateRect(window, nullptr, TRUE);
