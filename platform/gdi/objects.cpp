@@ -25,9 +25,11 @@ struct Table {
   size_t freeHead = 0;
 };
 
+// Never destroyed: objects still alive at exit (stock objects above all) hold engine surfaces and
+// palettes whose registries may already be gone by the time a static table would be torn down.
 Table& Objects() {
-  static Table table;
-  return table;
+  static Table* table = new Table;
+  return *table;
 }
 
 HGDIOBJ MakeHandle(size_t index, ULONG_PTR generation) {
