@@ -13,26 +13,12 @@
 #include <mutex>
 #include <numbers>
 
+#include "platform/engine/freetype.h"
 #include "platform/engine/object_registry.h"
 #include "platform/kernel/virtual_drive.h"
 
 namespace vdplatform {
 namespace {
-
-// FreeType's library is shared by every font; all FreeType calls are made under this lock.
-std::mutex& FreeTypeLock() {
-  static std::mutex lock;
-  return lock;
-}
-
-FT_Library Library() {
-  static FT_Library library = [] {
-    FT_Library created = nullptr;
-    if (FT_Init_FreeType(&created) != 0) created = nullptr;
-    return created;
-  }();
-  return library;
-}
 
 struct GlyphBlock {
   std::unique_ptr<BYTE[]> bytes;  // GLYPHDATA, then GLYPHBITS at kBitsOffset
@@ -122,14 +108,14 @@ std::optional<std::u16string> FindInstalledFont(std::u16string_view faceName, bo
   const auto folder = HostPath(kFontsFolder);
   if (!folder || faceName.empty()) return std::nullopt;
   std::lock_guard<std::mutex> lock(FreeTypeLock());
-  if (Library() == nullptr) return std::nullopt;
+  if (FreeTypeLibrary() == nullptr) return std::nullopt;
   std::optional<std::filesystem::path> best;
   int bestScore = -1;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(*folder, error)) {
     if (!entry.is_regular_file(error)) continue;
     FT_Face face = nullptr;
-    if (FT_New_Face(Library(), entry.path().c_str(), 0, &face) != 0) continue;
+    if (FT_New_Face(FreeTypeLibrary(), entry.path().c_str(), 0, &face) != 0) continue;
     if (face->family_name != nullptr && SameName(faceName, face->family_name)) {
       const bool isBold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
       const bool isItalic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
@@ -150,10 +136,10 @@ FONTOBJ* CreateEngineFont(std::u16string_view windowsPath, LONG pixelHeight, LON
   const auto file = HostPath(windowsPath);
   if (!file) return nullptr;
   std::lock_guard<std::mutex> lock(FreeTypeLock());
-  if (Library() == nullptr) return nullptr;
+  if (FreeTypeLibrary() == nullptr) return nullptr;
   try {
     auto font = std::make_unique<EngineFont>();
-    if (FT_New_Face(Library(), file->c_str(), 0, &font->face) != 0) {
+    if (FT_New_Face(FreeTypeLibrary(), file->c_str(), 0, &font->face) != 0) {
       font->face = nullptr;
       return nullptr;
     }

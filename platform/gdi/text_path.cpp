@@ -9,6 +9,7 @@
 #include <mutex>
 #include <numbers>
 
+#include "platform/engine/freetype.h"
 #include "platform/gdi/draw.h"
 #include "platform/gdi/font.h"
 #include "platform/kernel/virtual_drive.h"
@@ -18,21 +19,6 @@ namespace {
 
 // Lines each curve of an outline is cut into.
 constexpr int kCurveSteps = 8;
-
-// The FreeType library of the outline code, used under its own lock.
-std::mutex& OutlineLock() {
-  static std::mutex lock;
-  return lock;
-}
-
-FT_Library Library() {
-  static FT_Library library = [] {
-    FT_Library created = nullptr;
-    if (FT_Init_FreeType(&created) != 0) created = nullptr;
-    return created;
-  }();
-  return library;
-}
 
 // Collects the contours of one glyph as figures in device 28.4 fixed point.
 struct Collector {
@@ -92,10 +78,10 @@ bool RecordTextOutlines(DeviceContext& dc, const LOGFONTW& logFont, LONG emPixel
   if (!host || string == nullptr || emPixels < 1) return false;
   std::vector<Figure> figures;
   {
-    std::lock_guard<std::mutex> lock(OutlineLock());
-    if (Library() == nullptr) return false;
+    std::lock_guard<std::mutex> lock(FreeTypeLock());
+    if (FreeTypeLibrary() == nullptr) return false;
     FT_Face face = nullptr;
-    if (FT_New_Face(Library(), host->c_str(), 0, &face) != 0) return false;
+    if (FT_New_Face(FreeTypeLibrary(), host->c_str(), 0, &face) != 0) return false;
     bool ok = FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(emPixels)) == 0;
     const double angle = escapement / 10.0 * std::numbers::pi / 180.0;
     FT_Matrix matrix{static_cast<FT_Fixed>(std::lround(std::cos(angle) * 0x10000)),
