@@ -20,18 +20,6 @@ namespace {
 // Largest bitmap side made (pixels).
 constexpr LONG kMaxSide = 1 << 16;
 
-ULONG FormatOf(WORD bits) {
-  switch (bits) {
-    case 1: return BMF_1BPP;
-    case 4: return BMF_4BPP;
-    case 8: return BMF_8BPP;
-    case 16: return BMF_16BPP;
-    case 24: return BMF_24BPP;
-    case 32: return BMF_32BPP;
-    default: return 0;
-  }
-}
-
 // The sixteen colours of a 4-bit device.
 constexpr COLORREF kVga[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0,
                                0x808080, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
@@ -104,7 +92,7 @@ HPALETTE StandardPalette(WORD bitsPixel) {
 
 HBITMAP NewBitmap(LONG width, LONG height, WORD bitsPixel, const COLORREF* colors, ULONG colorCount, void* dibBits,
                   bool topDown) {
-  const ULONG format = FormatOf(bitsPixel);
+  const ULONG format = BitmapFormatOf(bitsPixel);
   if (format == 0 || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return nullptr;
   try {
     auto bitmap = std::make_unique<BitmapObject>();

@@ -10,7 +10,9 @@ namespace {
 // Largest DIB side accepted (pixels).
 constexpr LONG kMaxDibSide = 1 << 16;
 
-ULONG FormatOf(WORD bits) {
+}  // namespace
+
+ULONG BitmapFormatOf(WORD bits) {
   switch (bits) {
     case 1: return BMF_1BPP;
     case 4: return BMF_4BPP;
@@ -22,15 +24,13 @@ ULONG FormatOf(WORD bits) {
   }
 }
 
-}  // namespace
-
 bool ReadDibHeader(const BITMAPINFO* info, DibFormat* format) {
   if (info == nullptr || format == nullptr) return false;
   const BITMAPINFOHEADER& h = info->bmiHeader;
   if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > 1024 || h.biPlanes != 1) return false;
   DibFormat f;
   f.bitsPixel = h.biBitCount;
-  f.format = FormatOf(h.biBitCount);
+  f.format = BitmapFormatOf(h.biBitCount);
   if (f.format == 0) return false;
   if (h.biWidth <= 0 || h.biWidth > kMaxDibSide || h.biHeight == 0 || h.biHeight < -kMaxDibSide ||
       h.biHeight > kMaxDibSide) {

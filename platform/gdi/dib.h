@@ -7,6 +7,9 @@
 
 namespace vdplatform::gdi {
 
+// The engine format (BMF_*) of a bit count: 1, 4, 8, 16, 24 or 32; 0 for any other.
+ULONG BitmapFormatOf(WORD bits);
+
 // Facts of a checked header: format, size, row bytes and palette entries.
 struct DibFormat {
   ULONG format = 0;  // BMF_*
