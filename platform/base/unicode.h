@@ -18,6 +18,15 @@ inline std::u16string_view WideView(const WCHAR* text) {
   return text ? std::u16string_view(text, WideLength(text)) : std::u16string_view();
 }
 
+// The code point starting at text[i] (i < count): a high and a low surrogate joined, any other
+// unit as it stands. `units` receives how many units it took (1 or 2).
+inline char32_t CodePointAt(const WCHAR* text, size_t count, size_t i, size_t* units = nullptr) {
+  const char32_t unit = text[i];
+  const bool pair = unit >= 0xD800 && unit < 0xDC00 && i + 1 < count && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000;
+  if (units != nullptr) *units = pair ? 2 : 1;
+  return pair ? 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00) : unit;
+}
+
 // Simple upper-case mapping of one UTF-16 unit: ASCII, Latin-1, Latin Extended-A, Greek and
 // Cyrillic basic letters; other units are their own upper case.
 VD_PLATFORM_API WCHAR WideToUpper(WCHAR c);

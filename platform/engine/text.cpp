@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/unicode.h"
 #include "platform/engine/clip.h"
 #include "platform/engine/font.h"
 #include "platform/engine/object_registry.h"
@@ -67,10 +68,7 @@ STROBJ* CreateEngineString(FONTOBJ* font, const WCHAR* text, ULONG count, POINTL
     RECTL box{0, 0, 0, 0};
     bool any = false;
     for (ULONG i = 0; i < count; ++i) {
-      char32_t character = text[i];
-      if (character >= 0xD800 && character < 0xDC00 && i + 1 < count && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-        character = 0x10000 + ((character - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      }
+      const char32_t character = CodePointAt(text, count, i);
       GLYPHPOS position{};
       position.hg = FontGlyphIndex(font, character);
       position.ptl = POINTL{static_cast<LONG>(std::lround(penX)), static_cast<LONG>(std::lround(penY))};

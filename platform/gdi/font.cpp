@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/base/last_error.h"
+#include "platform/base/unicode.h"
 #include "platform/engine/font.h"
 #include "platform/gdi/dc.h"
 #include "platform/kernel/virtual_drive.h"
@@ -137,12 +138,8 @@ BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl) {
   LONG ascent = 0, descent = 0;
   vdplatform::FontLineMetrics(engineFont, &ascent, &descent);
   LONGLONG width64 = 0;
-  for (int i = 0; i < c; ++i) {
-    char32_t character = lpString[i];
-    if (character >= 0xD800 && character < 0xDC00 && i + 1 < c && lpString[i + 1] >= 0xDC00 && lpString[i + 1] < 0xE000) {
-      character = 0x10000 + ((character - 0xD800) << 10) + (lpString[i + 1] - 0xDC00);
-      ++i;
-    }
+  for (size_t i = 0, units = 1; i < static_cast<size_t>(c); i += units) {
+    const char32_t character = vdplatform::CodePointAt(lpString, static_cast<size_t>(c), i, &units);
     LONG dx = 0, dy = 0;
     vdplatform::FontGlyphAdvance(engineFont, vdplatform::FontGlyphIndex(engineFont, character), &dx, &dy);
     width64 += dx;

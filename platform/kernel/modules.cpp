@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <unordered_set>
@@ -224,6 +225,18 @@ std::u16string FileNameOf(ModuleTable& table, ModuleRecord* record) {
   return record->windowsFolder + u"\\" + record->baseName;
 }
 
+// The Windows path of a loaded module, or nothing (last error set) for an unknown handle.
+std::optional<std::u16string> ModuleFileName(HMODULE module) {
+  ModuleTable& table = Table();
+  std::lock_guard lock(table.lock);
+  ModuleRecord* record = RecordOf(table, module);
+  if (record == nullptr) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return std::nullopt;
+  }
+  return FileNameOf(table, record);
+}
+
 // Copies with the truncation rule of GetModuleFileName.
 template <typename Char>
 DWORD CopyTruncated(const std::basic_string<Char>& text, Char* buffer, DWORD size) {
@@ -338,33 +351,15 @@ HMODULE GetModuleHandleA(LPCSTR moduleName) {
 }
 
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size) {
-  ModuleTable& table = Table();
-  std::u16string path;
-  {
-    std::lock_guard lock(table.lock);
-    ModuleRecord* record = RecordOf(table, module);
-    if (record == nullptr) {
-      SetLastError(ERROR_MOD_NOT_FOUND);
-      return 0;
-    }
-    path = FileNameOf(table, record);
-  }
-  return CopyTruncated(path, fileName, size);
+  const auto path = ModuleFileName(module);
+  if (!path) return 0;
+  return CopyTruncated(*path, fileName, size);
 }
 
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
-  ModuleTable& table = Table();
-  std::u16string path;
-  {
-    std::lock_guard lock(table.lock);
-    ModuleRecord* record = RecordOf(table, module);
-    if (record == nullptr) {
-      SetLastError(ERROR_MOD_NOT_FOUND);
-      return 0;
-    }
-    path = FileNameOf(table, record);
-  }
-  return CopyTruncated(vdplatform::WideToMultiByte(path), fileName, size);
+  const auto path = ModuleFileName(module);
+  if (!path) return 0;
+  return CopyTruncated(vdplatform::WideToMultiByte(*path), fileName, size);
 }
 
 namespace vdplatform {

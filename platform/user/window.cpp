@@ -521,6 +521,18 @@ BOOL SetWindowTextA(HWND window, LPCSTR text) {
 namespace {
 
 // Reads or writes a window slot; false for an index the window does not have.
+// The 32-bit value at byte `index` of the window's extra bytes: read into *value, or (write)
+// exchanged with it, so *value comes back as the previous one. False when it does not fit.
+bool ExtraLong(Window& record, int index, LONG* value, bool write) {
+  if (static_cast<size_t>(index) + sizeof(LONG) > record.extra.size()) return false;
+  BYTE* at = record.extra.data() + index;
+  LONG previous = 0;
+  std::copy_n(at, sizeof previous, reinterpret_cast<BYTE*>(&previous));
+  if (write) std::copy_n(reinterpret_cast<const BYTE*>(value), sizeof(LONG), at);
+  *value = previous;
+  return true;
+}
+
 bool WindowSlot(Window& record, int index, LONG_PTR* value, bool write) {
   LONG_PTR previous = 0;
   switch (index) {
@@ -600,12 +612,8 @@ LONG GetWindowLongW(HWND window, int index) {
   const auto record = Find(window);
   if (!record) return 0;
   if (index >= 0) {
-    if (static_cast<size_t>(index) + sizeof(LONG) > record->extra.size()) {
-      SetLastError(ERROR_INVALID_INDEX);
-      return 0;
-    }
     LONG value = 0;
-    std::copy_n(record->extra.data() + index, sizeof value, reinterpret_cast<BYTE*>(&value));
+    if (!ExtraLong(*record, index, &value, false)) SetLastError(ERROR_INVALID_INDEX);
     return value;
   }
   return static_cast<LONG>(GetWindowLongPtrW(window, index));
@@ -615,14 +623,11 @@ LONG SetWindowLongW(HWND window, int index, LONG value) {
   const auto record = Find(window);
   if (!record) return 0;
   if (index >= 0) {
-    if (static_cast<size_t>(index) + sizeof(LONG) > record->extra.size()) {
+    if (!ExtraLong(*record, index, &value, true)) {
       SetLastError(ERROR_INVALID_INDEX);
       return 0;
     }
-    LONG previous = 0;
-    std::copy_n(record->extra.data() + index, sizeof previous, reinterpret_cast<BYTE*>(&previous));
-    std::copy_n(reinterpret_cast<const BYTE*>(&value), sizeof value, record->extra.data() + index);
-    return previous;
+    return value;
   }
   return static_cast<LONG>(SetWindowLongPtrW(window, index, value));
 }
