@@ -79,8 +79,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "color_stretch_bench: cannot open %s\n", profilePath);
     return 1;
   }
-  cmsHTRANSFORM reference =
-      cmsCreateTransform(srgb, TYPE_RGB_8, cmyk, TYPE_CMYK_8, INTENT_PERCEPTUAL, 0);
+  cmsHTRANSFORM reference = cmsCreateTransform(srgb, TYPE_RGB_8, cmyk, TYPE_CMYK_8, INTENT_PERCEPTUAL, 0);
   if (reference == nullptr) {
     std::fprintf(stderr, "color_stretch_bench: LittleCMS cannot make the transform\n");
     return 1;
@@ -139,8 +138,7 @@ int main(int argc, char** argv) {
   DWORD result = 0;
   for (int run = 0; run < runs; ++run) {
     double start = CpuSeconds();
-    result = vdcolor::StretchToPlanes(transform, page.data(), &info, &all, &all, &planeSet, &all,
-                                      &screens, 0, false);
+    result = vdcolor::StretchToPlanes(transform, page.data(), &info, &all, &all, &planeSet, &all, &screens, 0, false);
     best = std::min(best, CpuSeconds() - start);
 
     start = CpuSeconds();

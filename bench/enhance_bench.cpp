@@ -92,10 +92,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("best of %d runs, processor time of one thread\n", runs);
-  std::printf("1000x1000, full size:  enhancement %.3f s, LittleCMS sRGB->Lab %.3f s, ratio %.2f (goal 0.25 s or less)\n",
-              photo.enhance, photo.reference, photo.enhance / photo.reference);
-  std::printf("4960x7016, reduced:    enhancement %.3f s, LittleCMS sRGB->Lab %.3f s, ratio %.2f\n",
-              page.enhance, page.reference, page.enhance / page.reference);
+  std::printf(
+      "1000x1000, full size:  enhancement %.3f s, LittleCMS sRGB->Lab %.3f s, ratio %.2f (goal 0.25 s or less)\n",
+      photo.enhance, photo.reference, photo.enhance / photo.reference);
+  std::printf("4960x7016, reduced:    enhancement %.3f s, LittleCMS sRGB->Lab %.3f s, ratio %.2f\n", page.enhance,
+              page.reference, page.enhance / page.reference);
   std::printf("page / photo enhancement: %.2f for %.1f times the pixels\n", page.enhance / photo.enhance,
               4960.0 * 7016.0 / 1e6);
   cmsDeleteTransform(reference);

@@ -10,8 +10,8 @@
 
 namespace vdcolor {
 
-BOOL TranslateBitmapBits(HANDLE handle, BYTE* source, DWORD format, LONG width, LONG height,
-                         LONG rowBytes, BYTE* output) {
+BOOL TranslateBitmapBits(HANDLE handle, BYTE* source, DWORD format, LONG width, LONG height, LONG rowBytes,
+                         BYTE* output) {
   if (width < 0 || source == nullptr) return FALSE;
   if (width > INT_MAX / 8) return FALSE;
   LockedTransform transform(handle);

@@ -5,7 +5,7 @@
 
 namespace vdcolor {
 
-BOOL TranslateBitmapBits(HANDLE transform, BYTE* source, DWORD format, LONG width, LONG height,
-                         LONG rowBytes, BYTE* output);
+BOOL TranslateBitmapBits(HANDLE transform, BYTE* source, DWORD format, LONG width, LONG height, LONG rowBytes,
+                         BYTE* output);
 
 }  // namespace vdcolor

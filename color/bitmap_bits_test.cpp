@@ -36,13 +36,15 @@ TEST_F(BitmapBitsTest, EachLayoutIsMatchedInItsOwnPlaces) {
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> inPlace = c.in;
-    EXPECT_TRUE(vdcolor::TranslateBitmapBits(h, inPlace.data(), c.format, 2, 1,
-                                             static_cast<LONG>(c.in.size()), nullptr)) << c.name;
+    EXPECT_TRUE(
+        vdcolor::TranslateBitmapBits(h, inPlace.data(), c.format, 2, 1, static_cast<LONG>(c.in.size()), nullptr))
+        << c.name;
     EXPECT_EQ(inPlace, c.out) << c.name << " in place";
     std::vector<uint8_t> source = c.in;
     std::vector<uint8_t> output(c.in.size(), 0xEE);
-    EXPECT_TRUE(vdcolor::TranslateBitmapBits(h, source.data(), c.format, 2, 1,
-                                             static_cast<LONG>(c.in.size()), output.data())) << c.name;
+    EXPECT_TRUE(
+        vdcolor::TranslateBitmapBits(h, source.data(), c.format, 2, 1, static_cast<LONG>(c.in.size()), output.data()))
+        << c.name;
     EXPECT_EQ(output, c.out) << c.name << " to a second buffer";
     EXPECT_EQ(source, c.in) << c.name << " source kept";
   }

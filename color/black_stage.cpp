@@ -8,9 +8,7 @@
 namespace vdcolor {
 namespace {
 
-constexpr uint16_t Reciprocal(int n) {
-  return n < 2 ? 65535 : static_cast<uint16_t>((65536 + n / 2) / n);
-}
+constexpr uint16_t Reciprocal(int n) { return n < 2 ? 65535 : static_cast<uint16_t>((65536 + n / 2) / n); }
 
 uint8_t Byte(uint32_t v) { return static_cast<uint8_t>(std::min<uint32_t>(v, 255)); }
 

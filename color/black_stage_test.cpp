@@ -62,15 +62,13 @@ TEST(BlackStage, BlackGenerationBlendsTowardsSaturatedBlack) {
   struct Case {
     uint8_t c, m, y, k;
   } cases[] = {
-      {100, 255, 180, 50},  // hi 255: kSaturated
-      {254, 255, 254, 127}, // lo 254, hi 255: kSaturated
-      {254, 254, 254, 254}, // lo 254 neutral: kNeutral
-      {255, 255, 255, 255},
-      {100, 200, 150, 67},  // 50 + (50 x 55 x R[155] >> 16)
+      {100, 255, 180, 50},                        // hi 255: kSaturated
+      {254, 255, 254, 127},                       // lo 254, hi 255: kSaturated
+      {254, 254, 254, 254},                       // lo 254 neutral: kNeutral
+      {255, 255, 255, 255}, {100, 200, 150, 67},  // 50 + (50 x 55 x R[155] >> 16)
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(vdcolor::GenerateBlack(t.bytes, c.c, c.m, c.y), c.k)
-        << int(c.c) << "," << int(c.m) << "," << int(c.y);
+    EXPECT_EQ(vdcolor::GenerateBlack(t.bytes, c.c, c.m, c.y), c.k) << int(c.c) << "," << int(c.m) << "," << int(c.y);
   }
 }
 
@@ -94,8 +92,7 @@ TEST(BlackStage, UnderColourRemoval) {
     uint8_t p[3];
     std::memcpy(p, c.in, 3);
     vdcolor::RemoveUnderColour(p);
-    EXPECT_EQ(std::memcmp(p, c.out, 3), 0)
-        << c.name << ": " << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+    EXPECT_EQ(std::memcmp(p, c.out, 3), 0) << c.name << ": " << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
   }
 }
 

@@ -18,8 +18,7 @@ class ColorTest : public vdtesting::PlatformTest {
  protected:
   void TearDown() override {
     for (HGLOBAL h : handles_) vdcolor::FreeTransform(h);
-    EXPECT_EQ(vdplatform::CurrentMemoryCounts().liveBlocks, memoryAtStart_.liveBlocks)
-        << "global blocks left behind";
+    EXPECT_EQ(vdplatform::CurrentMemoryCounts().liveBlocks, memoryAtStart_.liveBlocks) << "global blocks left behind";
     PlatformTest::TearDown();
   }
 

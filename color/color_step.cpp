@@ -15,8 +15,7 @@ enum : uint32_t {
   kBlackStage = 8,
 };
 
-uint32_t ChooseOperations(const LockedTransform& transform, uint32_t inSpace, uint32_t outSpace,
-                          uint32_t flags) {
+uint32_t ChooseOperations(const LockedTransform& transform, uint32_t inSpace, uint32_t outSpace, uint32_t flags) {
   uint32_t first = SPACE_RGB;
   uint32_t last = SPACE_RGB;
   if (flags == 0) {
@@ -29,8 +28,7 @@ uint32_t ChooseOperations(const LockedTransform& transform, uint32_t inSpace, ui
     ops = 0;
   } else if (outSpace == last) {
     ops = outSpace == SPACE_CMYK ? kToneCurves | kChain | kBlackStage : kToneCurves | kChain;
-  } else if ((outSpace == SPACE_RGB && last == SPACE_CMY) ||
-             (outSpace == SPACE_CMY && last == SPACE_RGB)) {
+  } else if ((outSpace == SPACE_RGB && last == SPACE_CMY) || (outSpace == SPACE_CMY && last == SPACE_RGB)) {
     ops = kToneCurves | kChain | kComplement;
   } else if (outSpace == SPACE_CMYK && blackMode == 3 && last == SPACE_RGB) {
     ops = kToneCurves | kChain | kComplement | kBlackStage;
@@ -62,8 +60,8 @@ void ApplyToneCurves(const ColorTransformImage& image, uint8_t* pixels, int coun
   }
 }
 
-bool ColourStep(const LockedTransform& transform, uint32_t inSpace, uint8_t* pixels, int count,
-                uint32_t outSpace, uint32_t flags) {
+bool ColourStep(const LockedTransform& transform, uint32_t inSpace, uint8_t* pixels, int count, uint32_t outSpace,
+                uint32_t flags) {
   const ColorTransformImage& image = transform.image();
   if (flags & TCF_MONOCHROME) {
     if (!(flags & TCF_NO_MATCHING)) ApplyToneCurves(image, pixels, count);

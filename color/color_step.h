@@ -14,7 +14,7 @@ void ApplyToneCurves(const ColorTransformImage& image, uint8_t* pixels, int coun
 // Runs the step over `count` pixels in place. `flags` takes TCF_NO_MATCHING and
 // TCF_MONOCHROME. True on success; false when no operation leads from inSpace to outSpace or
 // the chain fails (the pixels may then be partly processed).
-bool ColourStep(const LockedTransform& transform, uint32_t inSpace, uint8_t* pixels, int count,
-                uint32_t outSpace, uint32_t flags);
+bool ColourStep(const LockedTransform& transform, uint32_t inSpace, uint8_t* pixels, int count, uint32_t outSpace,
+                uint32_t flags);
 
 }  // namespace vdcolor

@@ -75,7 +75,14 @@ TEST_F(ColourStepTest, OperationsFollowTheSpacesAndBlackMode) {
       {"CMYK from CMY without black mode 3", SPACE_CMY, 1, SPACE_RGB, SPACE_CMYK, 0, false, {}},
       {"CMYK from RGB chain, black mode 3", SPACE_RGB, 3, SPACE_RGB, SPACE_CMYK, 0, true, {20, 40, 60, 20}},
       {"input space not the chain's", SPACE_CMY, 0, SPACE_CMYK, SPACE_CMY, 0, false, {}},
-      {"no matching, black mode 3: complement and black", SPACE_CMY, 3, SPACE_RGB, SPACE_CMYK, TCF_NO_MATCHING, true, {235, 215, 195, 195}},
+      {"no matching, black mode 3: complement and black",
+       SPACE_CMY,
+       3,
+       SPACE_RGB,
+       SPACE_CMYK,
+       TCF_NO_MATCHING,
+       true,
+       {235, 215, 195, 195}},
       {"no matching without black mode 3", SPACE_CMY, 0, SPACE_RGB, SPACE_CMYK, TCF_NO_MATCHING, false, {}},
   };
   for (const Case& c : cases) {

@@ -28,8 +28,15 @@ uint8_t FiveBits(uint32_t v) { return v == 0xF8 ? 255 : static_cast<uint8_t>(v);
 bool DescribeDib(const BITMAPINFO* info, DibFormat* format) {
   const BITMAPINFOHEADER& h = info->bmiHeader;
   switch (h.biBitCount) {
-    case 1: case 4: case 8: case 16: case 24: case 32: break;
-    default: return false;
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
+      break;
+    default:
+      return false;
   }
   DibFormat f;
   f.bitCount = h.biBitCount;
@@ -59,8 +66,8 @@ const uint8_t* DibRow(const DibFormat& f, const uint8_t* bits, int64_t row) {
   return bits + static_cast<size_t>(stored) * f.rowBytes;
 }
 
-void UnpackSpan(const DibFormat& f, const uint8_t* row, int64_t first, int64_t count,
-                const uint8_t* palette, uint8_t* out) {
+void UnpackSpan(const DibFormat& f, const uint8_t* row, int64_t first, int64_t count, const uint8_t* palette,
+                uint8_t* out) {
   const int64_t end = first + count;
   switch (f.bitCount) {
     case 1:

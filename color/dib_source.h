@@ -18,12 +18,12 @@ struct ChannelMask {
 struct DibFormat {
   uint32_t bitCount = 0;
   int64_t width = 0;
-  int64_t height = 0;      // rows, always positive
-  bool bottomUp = false;   // biHeight positive: the first stored row is the bottom one
-  size_t rowBytes = 0;     // ((width x bitCount + 31) / 32) x 4
+  int64_t height = 0;     // rows, always positive
+  bool bottomUp = false;  // biHeight positive: the first stored row is the bottom one
+  size_t rowBytes = 0;    // ((width x bitCount + 31) / 32) x 4
   bool rgbByteOrder = false;
   bool bitFields = false;
-  ChannelMask masks[3];    // red, green, blue
+  ChannelMask masks[3];                 // red, green, blue
   const uint8_t* colorTable = nullptr;  // palette entries or masks, at byte 40 of the header
 };
 
@@ -38,7 +38,7 @@ const uint8_t* DibRow(const DibFormat& format, const uint8_t* bits, int64_t row)
 
 // Unpacks `count` pixels from column `first` of a row into 4-byte pixels. Palette formats take
 // their pixels from `palette` (4 bytes per entry, already converted).
-void UnpackSpan(const DibFormat& format, const uint8_t* row, int64_t first, int64_t count,
-                const uint8_t* palette, uint8_t* out);
+void UnpackSpan(const DibFormat& format, const uint8_t* row, int64_t first, int64_t count, const uint8_t* palette,
+                uint8_t* out);
 
 }  // namespace vdcolor

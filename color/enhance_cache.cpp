@@ -14,16 +14,18 @@ namespace {
 
 enum Slot { kSavedSourceBlock, kResultBlock, kSavedSource, kResult };
 
-EnhanceCache& CacheOf(ColorTransformImage& image) {
-  return *reinterpret_cast<EnhanceCache*>(image.enhanceCache);
-}
+EnhanceCache& CacheOf(ColorTransformImage& image) { return *reinterpret_cast<EnhanceCache*>(image.enhanceCache); }
 
 uint32_t* SlotField(EnhanceCache& cache, Slot slot) {
   switch (slot) {
-    case kSavedSourceBlock: return &cache.savedSourceBlock;
-    case kResultBlock: return &cache.resultBlock;
-    case kSavedSource: return &cache.savedSource;
-    case kResult: break;
+    case kSavedSourceBlock:
+      return &cache.savedSourceBlock;
+    case kResultBlock:
+      return &cache.resultBlock;
+    case kSavedSource:
+      return &cache.savedSource;
+    case kResult:
+      break;
   }
   return &cache.result;
 }
@@ -98,10 +100,14 @@ uint64_t BitmapInfoBytes(const BITMAPINFOHEADER& h) {
   uint64_t bytes = h.biSize;
   if (h.biCompression == BI_BITFIELDS) return bytes + 12;
   switch (h.biBitCount) {
-    case 1: return bytes + 8;
-    case 4: return bytes + 64;
-    case 8: return bytes + 1024;
-    default: return bytes;
+    case 1:
+      return bytes + 8;
+    case 4:
+      return bytes + 64;
+    case 8:
+      return bytes + 1024;
+    default:
+      return bytes;
   }
 }
 
@@ -111,10 +117,20 @@ uint32_t DibImageBytes(const BITMAPINFOHEADER& h) {
   const uint64_t rows = static_cast<uint64_t>(h.biHeight < 0 ? -int64_t{h.biHeight} : int64_t{h.biHeight});
   uint64_t words;
   switch (h.biBitCount) {
-    case 1: words = (width + 31) >> 5; break;
-    case 4: words = (width + 7) >> 3; break;
-    case 8: case 16: case 24: case 32: words = ((h.biBitCount * width / 8) + 3) >> 2; break;
-    default: return 0;
+    case 1:
+      words = (width + 31) >> 5;
+      break;
+    case 4:
+      words = (width + 7) >> 3;
+      break;
+    case 8:
+    case 16:
+    case 24:
+    case 32:
+      words = ((h.biBitCount * width / 8) + 3) >> 2;
+      break;
+    default:
+      return 0;
   }
   const uint64_t bytes = rows * 4 * words;
   return bytes > 0xFFFFFFFFull ? 0 : static_cast<uint32_t>(bytes);
@@ -125,15 +141,15 @@ void ReleaseEnhanceCache(ColorTransformImage& image, size_t blockBytes) {
   Release(slots, CacheOf(image));
 }
 
-const uint8_t* EnhanceThroughCache(ColorTransformImage& image, size_t blockBytes,
-                                   const uint8_t* bits, HMODULE module, bool caching) {
+const uint8_t* EnhanceThroughCache(ColorTransformImage& image, size_t blockBytes, const uint8_t* bits, HMODULE module,
+                                   bool caching) {
   EnhanceCache& cache = CacheOf(image);
   Slots slots(image, blockBytes);
   if (!slots.usable()) return nullptr;
   // A module without the export is no enhancement module: the pass is skipped as for no
   // module at all, cache included.
-  const auto process = reinterpret_cast<PFN_ZTC_img_proc_ex>(
-      reinterpret_cast<void (*)()>(GetProcAddress(module, "ZTC_img_proc_ex")));
+  const auto process =
+      reinterpret_cast<PFN_ZTC_img_proc_ex>(reinterpret_cast<void (*)()>(GetProcAddress(module, "ZTC_img_proc_ex")));
   if (process == nullptr) return nullptr;
   if (bits == nullptr) {
     Release(slots, cache);
@@ -147,10 +163,8 @@ const uint8_t* EnhanceThroughCache(ColorTransformImage& image, size_t blockBytes
 
   auto* result = static_cast<const uint8_t*>(slots.Get(kResult));
   auto* savedSource = static_cast<const uint8_t*>(slots.Get(kSavedSource));
-  if (result != nullptr && savedSource != nullptr &&
-      std::memcmp(cache.workInfo, cache.savedInfo, sizeof header) == 0 &&
-      std::memcmp(cache.workInfo + header.biSize, cache.savedInfo + header.biSize,
-                  infoBytes - header.biSize) == 0 &&
+  if (result != nullptr && savedSource != nullptr && std::memcmp(cache.workInfo, cache.savedInfo, sizeof header) == 0 &&
+      std::memcmp(cache.workInfo + header.biSize, cache.savedInfo + header.biSize, infoBytes - header.biSize) == 0 &&
       std::memcmp(bits, savedSource, imageBytes) == 0) {
     return result;
   }

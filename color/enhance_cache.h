@@ -48,7 +48,7 @@ void ReleaseEnhanceCache(ColorTransformImage& image, size_t blockBytes);
 // without that export leaves the cache alone and gives no result. With
 // `caching` the header and a copy of the bits are kept for the next look-up. Returns the
 // result bits (owned by the cache, workInfo's biSizeImage bytes) or null for no enhancement.
-const uint8_t* EnhanceThroughCache(ColorTransformImage& image, size_t blockBytes,
-                                   const uint8_t* bits, HMODULE module, bool caching);
+const uint8_t* EnhanceThroughCache(ColorTransformImage& image, size_t blockBytes, const uint8_t* bits, HMODULE module,
+                                   bool caching);
 
 }  // namespace vdcolor

@@ -47,8 +47,7 @@ void BuildRowHeader(EnhanceCache& cache, DWORD format, LONG width, LONG height) 
 
 // Enhances the caller's rows in place. Rows closer together than a packed DIB's would make
 // the module read and the copy write past the caller's buffer; such sources are left alone.
-void EnhanceRows(HANDLE handle, BYTE* source, DWORD format, LONG width, LONG height,
-                 LONG rowBytes, HMODULE enhancer) {
+void EnhanceRows(HANDLE handle, BYTE* source, DWORD format, LONG width, LONG height, LONG rowBytes, HMODULE enhancer) {
   LockedTransform transform(handle);
   if (!transform.ok()) return;
   ColorTransformImage& image = transform.image();
@@ -66,25 +65,22 @@ void EnhanceRows(HANDLE handle, BYTE* source, DWORD format, LONG width, LONG hei
 
 }  // namespace
 
-BOOL TranslateBitmapBitsEnhanced(HANDLE transform, BYTE* source, DWORD format, LONG width,
-                                 LONG height, LONG rowBytes, BYTE* output, HMODULE enhancer) {
+BOOL TranslateBitmapBitsEnhanced(HANDLE transform, BYTE* source, DWORD format, LONG width, LONG height, LONG rowBytes,
+                                 BYTE* output, HMODULE enhancer) {
   if (enhancer != nullptr) EnhanceRows(transform, source, format, width, height, rowBytes, enhancer);
   return TranslateBitmapBits(transform, source, format, width, height, rowBytes, output);
 }
 
-DWORD RowsToBinaryEnhanced(HANDLE transform, BYTE* source, DWORD format, LONG width, LONG height,
-                           LONG rowBytes, BYTE* output, DWORD outputFormat,
-                           const ScreenSet* screens, DWORD flags, HMODULE enhancer) {
+DWORD RowsToBinaryEnhanced(HANDLE transform, BYTE* source, DWORD format, LONG width, LONG height, LONG rowBytes,
+                           BYTE* output, DWORD outputFormat, const ScreenSet* screens, DWORD flags, HMODULE enhancer) {
   if (enhancer != nullptr && !(flags & kNoEnhancementFlags)) {
     EnhanceRows(transform, source, format, width, height, rowBytes, enhancer);
   }
-  return RowsToBinary(transform, source, format, width, height, rowBytes, output, outputFormat,
-                      screens, flags);
+  return RowsToBinary(transform, source, format, width, height, rowBytes, output, outputFormat, screens, flags);
 }
 
-DWORD StretchToPlanesEnhanced(HANDLE handle, const BYTE* bits, const BITMAPINFO* info,
-                              const RECTL* source, const RECTL* destination,
-                              const PlaneSet* planes, const RECTL* clip,
+DWORD StretchToPlanesEnhanced(HANDLE handle, const BYTE* bits, const BITMAPINFO* info, const RECTL* source,
+                              const RECTL* destination, const PlaneSet* planes, const RECTL* clip,
                               const ScreenSet* screens, DWORD flags, HMODULE enhancer) {
   if (enhancer != nullptr && !(flags & kNoEnhancementFlags)) {
     LockedTransform transform(handle);
@@ -93,8 +89,7 @@ DWORD StretchToPlanesEnhanced(HANDLE handle, const BYTE* bits, const BITMAPINFO*
     const size_t blockBytes = GlobalSize(handle);
     if (info == nullptr) {
       ReleaseEnhanceCache(image, blockBytes);
-    } else if (info->bmiHeader.biSize >= sizeof(BITMAPINFOHEADER) &&
-               BitmapInfoBytes(info->bmiHeader) <= kInfoBytes) {
+    } else if (info->bmiHeader.biSize >= sizeof(BITMAPINFOHEADER) && BitmapInfoBytes(info->bmiHeader) <= kInfoBytes) {
       EnhanceCache& cache = *reinterpret_cast<EnhanceCache*>(image.enhanceCache);
       std::memcpy(cache.workInfo, info, static_cast<size_t>(BitmapInfoBytes(info->bmiHeader)));
       // The size is always that of the rows the header describes: a larger declared size would
@@ -105,8 +100,7 @@ DWORD StretchToPlanesEnhanced(HANDLE handle, const BYTE* bits, const BITMAPINFO*
       if (result != nullptr) bits = result;
     }
   }
-  return StretchToPlanes(handle, bits, info, source, destination, planes, clip, screens, flags,
-                         false);
+  return StretchToPlanes(handle, bits, info, source, destination, planes, clip, screens, flags, false);
 }
 
 }  // namespace vdcolor

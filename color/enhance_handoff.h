@@ -7,16 +7,14 @@
 
 namespace vdcolor {
 
-BOOL TranslateBitmapBitsEnhanced(HANDLE transform, BYTE* source, DWORD format, LONG width,
-                                 LONG height, LONG rowBytes, BYTE* output, HMODULE enhancer);
+BOOL TranslateBitmapBitsEnhanced(HANDLE transform, BYTE* source, DWORD format, LONG width, LONG height, LONG rowBytes,
+                                 BYTE* output, HMODULE enhancer);
 
-DWORD RowsToBinaryEnhanced(HANDLE transform, BYTE* source, DWORD format, LONG width, LONG height,
-                           LONG rowBytes, BYTE* output, DWORD outputFormat,
-                           const ScreenSet* screens, DWORD flags, HMODULE enhancer);
+DWORD RowsToBinaryEnhanced(HANDLE transform, BYTE* source, DWORD format, LONG width, LONG height, LONG rowBytes,
+                           BYTE* output, DWORD outputFormat, const ScreenSet* screens, DWORD flags, HMODULE enhancer);
 
-DWORD StretchToPlanesEnhanced(HANDLE transform, const BYTE* bits, const BITMAPINFO* info,
-                              const RECTL* source, const RECTL* destination,
-                              const PlaneSet* planes, const RECTL* clip,
+DWORD StretchToPlanesEnhanced(HANDLE transform, const BYTE* bits, const BITMAPINFO* info, const RECTL* source,
+                              const RECTL* destination, const PlaneSet* planes, const RECTL* clip,
                               const ScreenSet* screens, DWORD flags, HMODULE enhancer);
 
 }  // namespace vdcolor

@@ -42,8 +42,10 @@ class EnhanceHandoffTest : public ColorTest {
     withoutExport_ = LoadLibraryW(u"NOENH.DLL");
     ASSERT_TRUE(counter_ && enhancer_ && withoutExport_);
     calls_ = reinterpret_cast<int (*)()>(reinterpret_cast<void (*)()>(GetProcAddress(counter_, "EnhanceCountCalls")));
-    setAnswer_ = reinterpret_cast<void (*)(INT)>(reinterpret_cast<void (*)()>(GetProcAddress(counter_, "EnhanceCountSetAnswer")));
-    lastInfo_ = reinterpret_cast<const BYTE* (*)()>(reinterpret_cast<void (*)()>(GetProcAddress(counter_, "EnhanceCountLastInfo")));
+    setAnswer_ = reinterpret_cast<void (*)(INT)>(
+        reinterpret_cast<void (*)()>(GetProcAddress(counter_, "EnhanceCountSetAnswer")));
+    lastInfo_ = reinterpret_cast<const BYTE* (*)()>(
+        reinterpret_cast<void (*)()>(GetProcAddress(counter_, "EnhanceCountLastInfo")));
     ASSERT_TRUE(calls_ && setAnswer_ && lastInfo_);
     setAnswer_(1);
 
@@ -72,19 +74,15 @@ class EnhanceHandoffTest : public ColorTest {
     DWORD result;
     std::vector<uint8_t> planes[4];
   };
-  Run Stretch(const Dib& dib, HMODULE module, DWORD flags = 0, RECTL dst = {0, 0, kW, kH},
-              HANDLE transform = nullptr) {
+  Run Stretch(const Dib& dib, HMODULE module, DWORD flags = 0, RECTL dst = {0, 0, kW, kH}, HANDLE transform = nullptr) {
     Planes planes(kW, kH);
     Screens screens;
-    const RECTL src = {0, 0, dib.Info()->bmiHeader.biWidth,
-                       std::abs(dib.Info()->bmiHeader.biHeight)};
+    const RECTL src = {0, 0, dib.Info()->bmiHeader.biWidth, std::abs(dib.Info()->bmiHeader.biHeight)};
     Run run;
-    run.result = module ? StretchToPlanesEnhanced(transform ? transform : transform_, dib.bits.data(),
-                                                  dib.Info(), &src, &dst, &planes.set, &dst,
-                                                  &screens.set, flags, module)
-                        : vdcolor::StretchToPlanes(transform ? transform : transform_, dib.bits.data(),
-                                                   dib.Info(), &src, &dst, &planes.set, &dst,
-                                                   &screens.set, flags, false);
+    run.result = module ? StretchToPlanesEnhanced(transform ? transform : transform_, dib.bits.data(), dib.Info(), &src,
+                                                  &dst, &planes.set, &dst, &screens.set, flags, module)
+                        : vdcolor::StretchToPlanes(transform ? transform : transform_, dib.bits.data(), dib.Info(),
+                                                   &src, &dst, &planes.set, &dst, &screens.set, flags, false);
     for (int k = 0; k < 4; ++k) run.planes[k] = planes.data[k];
     return run;
   }
@@ -143,8 +141,8 @@ TEST_F(EnhanceHandoffTest, StretchEnhancesOncePerSourceAndAgainWhenAByteChanges)
   Planes planes(kW, kH);
   Screens screens;
   const RECTL all = {0, 0, kW, kH};
-  EXPECT_EQ(StretchToPlanesEnhanced(transform_, nullptr, dib.Info(), &all, &all, &planes.set, &all,
-                                    &screens.set, 0, counter_),
+  EXPECT_EQ(StretchToPlanesEnhanced(transform_, nullptr, dib.Info(), &all, &all, &planes.set, &all, &screens.set, 0,
+                                    counter_),
             0u);
   EXPECT_EQ(LiveBlocks(), blocksBefore);
 }
@@ -207,7 +205,8 @@ TEST_F(EnhanceHandoffTest, LowDepthSourcesPrintExactlyAsWithoutTheEnhancementMod
     SCOPED_TRACE(bitCount);
     Dib dib(kW, kH, bitCount);
     for (int i = 0; i < (bitCount <= 8 ? 1 << bitCount : 0); ++i) {
-      dib.SetColorTableEntry(i, static_cast<uint8_t>(i * 37), static_cast<uint8_t>(i * 11), static_cast<uint8_t>(200 - i));
+      dib.SetColorTableEntry(i, static_cast<uint8_t>(i * 37), static_cast<uint8_t>(i * 11),
+                             static_cast<uint8_t>(200 - i));
     }
     for (size_t i = 0; i < dib.bits.size(); ++i) dib.bits[i] = static_cast<uint8_t>(i * 53 + 7);
     ExpectSame(Stretch(dib, enhancer_), Stretch(dib, nullptr));
@@ -215,8 +214,8 @@ TEST_F(EnhanceHandoffTest, LowDepthSourcesPrintExactlyAsWithoutTheEnhancementMod
 
   // A 24-bit source prints as its enhanced pixels.
   const Dib dib = Picture();
-  auto process = reinterpret_cast<PFN_ZTC_img_proc_ex>(
-      reinterpret_cast<void (*)()>(GetProcAddress(enhancer_, "ZTC_img_proc_ex")));
+  auto process =
+      reinterpret_cast<PFN_ZTC_img_proc_ex>(reinterpret_cast<void (*)()>(GetProcAddress(enhancer_, "ZTC_img_proc_ex")));
   ASSERT_NE(process, nullptr);
   Dib enhanced = dib;
   ASSERT_EQ(process(&dib.Info()->bmiHeader, dib.bits.data(), nullptr, enhanced.bits.data()), 1);
@@ -253,8 +252,8 @@ TEST_F(EnhanceHandoffTest, RowExportsEnhanceTheCallersRowsEveryTime) {
     const int before = calls_();
     for (int pass = 0; pass < 2; ++pass) {
       std::vector<uint8_t> source = original;
-      EXPECT_EQ(RowsToBinaryEnhanced(transform_, source.data(), c.format, kW, kH, rowBytes, out.data(),
-                                     OUT_NIBBLE, &screens.set, 0, counter_),
+      EXPECT_EQ(RowsToBinaryEnhanced(transform_, source.data(), c.format, kW, kH, rowBytes, out.data(), OUT_NIBBLE,
+                                     &screens.set, 0, counter_),
                 plain);
       EXPECT_EQ(out, expected);
       EXPECT_EQ(source, complement) << "the caller's rows hold the enhanced pixels";
@@ -279,13 +278,12 @@ TEST_F(EnhanceHandoffTest, RowExportsEnhanceTheCallersRowsEveryTime) {
 
     // Flags that skip matching skip the enhancement; TranslateRGBBitmapBits has no flags.
     std::vector<uint8_t> source = original;
-    RowsToBinaryEnhanced(transform_, source.data(), c.format, kW, kH, rowBytes, out.data(), OUT_NIBBLE,
-                         &screens.set, TCF_DEVICE_CMYK, counter_);
+    RowsToBinaryEnhanced(transform_, source.data(), c.format, kW, kH, rowBytes, out.data(), OUT_NIBBLE, &screens.set,
+                         TCF_DEVICE_CMYK, counter_);
     EXPECT_EQ(source, original);
     std::vector<uint8_t> matched(source.size());
     // (The RGB to CMYK transform cannot match to RGB; only the enhancement is looked at.)
-    (void)TranslateBitmapBitsEnhanced(transform_, source.data(), c.format, kW, kH, rowBytes,
-                                      matched.data(), counter_);
+    (void)TranslateBitmapBitsEnhanced(transform_, source.data(), c.format, kW, kH, rowBytes, matched.data(), counter_);
     EXPECT_EQ(source, complement);
   }
 }
@@ -295,8 +293,8 @@ TEST_F(EnhanceHandoffTest, RowsNarrowerThanAPackedBitmapAreNotEnhanced) {
   std::vector<uint8_t> source(45 * 4, 0x40), out(8 * 4);
   Screens screens;
   const int before = calls_();
-  RowsToBinaryEnhanced(transform_, source.data(), SRC_RGB24, 15, 4, 45, out.data(), OUT_NIBBLE,
-                       &screens.set, 0, counter_);
+  RowsToBinaryEnhanced(transform_, source.data(), SRC_RGB24, 15, 4, 45, out.data(), OUT_NIBBLE, &screens.set, 0,
+                       counter_);
   EXPECT_EQ(calls_() - before, 0);
   EXPECT_EQ(source, std::vector<uint8_t>(45 * 4, 0x40));
 }

@@ -29,12 +29,11 @@ class ExportsTest : public ColorTest {
 
 TEST_F(ExportsTest, EveryEntryPointIsExportedByName) {
   for (const char* name :
-       {"CopyColorTransformMToH", "FreeColorTransform", "TranslateColors",
-        "TranslateRGBBitmapToBinary", "TranslateRGBBitmapToBinarySC",
-        "TranslateRGBBitmapToBinaryCache", "TranslateRGBBitmapToBinaryCacheSC",
-        "TranslateRGBBitmapBits", "TranslateRGBBitmapBitsSC",
-        "TranslateRGBBitmapToBinaryWithScaling", "TranslateStretchRGBBitmapToBinary",
-        "TranslateStretchRGBBitmapToBinarySC", "TranslateStretchRGBBitmapToGrayBinary"}) {
+       {"CopyColorTransformMToH", "FreeColorTransform", "TranslateColors", "TranslateRGBBitmapToBinary",
+        "TranslateRGBBitmapToBinarySC", "TranslateRGBBitmapToBinaryCache", "TranslateRGBBitmapToBinaryCacheSC",
+        "TranslateRGBBitmapBits", "TranslateRGBBitmapBitsSC", "TranslateRGBBitmapToBinaryWithScaling",
+        "TranslateStretchRGBBitmapToBinary", "TranslateStretchRGBBitmapToBinarySC",
+        "TranslateStretchRGBBitmapToGrayBinary"}) {
     EXPECT_NE(dlsym(module_, name), nullptr) << name;
   }
   EXPECT_EQ(dlsym(module_, "ColourStep"), nullptr) << "internals stay hidden";

@@ -27,9 +27,7 @@ struct Dib {
   }
   BITMAPINFOHEADER& header() { return *reinterpret_cast<BITMAPINFOHEADER*>(info.data()); }
   const BITMAPINFO* Info() const { return reinterpret_cast<const BITMAPINFO*>(info.data()); }
-  size_t RowBytes() {
-    return static_cast<size_t>((header().biWidth * header().biBitCount + 31) / 32 * 4);
-  }
+  size_t RowBytes() { return static_cast<size_t>((header().biWidth * header().biBitCount + 31) / 32 * 4); }
   // Stored row of logical (top-down) row y.
   uint8_t* Row(LONG y) {
     const LONG h = header().biHeight;

@@ -108,7 +108,7 @@ struct StageKernel<3, G, uint8_t, uint8_t, uint8_t> {
   uint32_t keep;  // output mask: the fourth byte is 0 with three outputs
   uint32_t offsets[7];
 
-  uint32_t firstCorner[8];   // by the comparisons f0 >= f1, f0 >= f2, f1 >= f2 (bits 0-2)
+  uint32_t firstCorner[8];  // by the comparisons f0 >= f1, f0 >= f2, f1 >= f2 (bits 0-2)
   uint32_t secondCorner[8];
 
   explicit StageKernel(const StageView& stage)
@@ -143,8 +143,8 @@ struct StageKernel<3, G, uint8_t, uint8_t, uint8_t> {
     const uint32_t base = ((i0 * G + i1) * G + i2) * 4;
     // The simplex, without branches: the three comparisons pick the first two corners on the
     // walk; the fractions sorted are max, middle, min.
-    const uint32_t order = static_cast<uint32_t>(f0 >= f1) | static_cast<uint32_t>(f0 >= f2) << 1 |
-                           static_cast<uint32_t>(f1 >= f2) << 2;
+    const uint32_t order =
+        static_cast<uint32_t>(f0 >= f1) | static_cast<uint32_t>(f0 >= f2) << 1 | static_cast<uint32_t>(f1 >= f2) << 2;
     const int a = std::max(f0, std::max(f1, f2));
     const int c = std::min(f0, std::min(f1, f2));
     const int b = f0 + f1 + f2 - a - c;
@@ -161,18 +161,16 @@ struct StageKernel<3, G, uint8_t, uint8_t, uint8_t> {
     std::memcpy(&c2, v2, 4);
     std::memcpy(&c3, v3, 4);
     const __m128i zero = _mm_setzero_si128();
-    const __m128i corners = _mm_set_epi32(static_cast<int>(c3), static_cast<int>(c2),
-                                          static_cast<int>(c1), static_cast<int>(c0));
+    const __m128i corners =
+        _mm_set_epi32(static_cast<int>(c3), static_cast<int>(c2), static_cast<int>(c1), static_cast<int>(c0));
     const __m128i low = _mm_unpacklo_epi8(corners, zero);   // corners 0 and 1, 16-bit lanes
     const __m128i high = _mm_unpackhi_epi8(corners, zero);  // corners 2 and 3
-    const __m128i lowWeights = _mm_set_epi16(static_cast<short>(w1), static_cast<short>(w1),
-                                             static_cast<short>(w1), static_cast<short>(w1),
-                                             static_cast<short>(w0), static_cast<short>(w0),
-                                             static_cast<short>(w0), static_cast<short>(w0));
-    const __m128i highWeights = _mm_set_epi16(static_cast<short>(w3), static_cast<short>(w3),
-                                              static_cast<short>(w3), static_cast<short>(w3),
-                                              static_cast<short>(w2), static_cast<short>(w2),
-                                              static_cast<short>(w2), static_cast<short>(w2));
+    const __m128i lowWeights =
+        _mm_set_epi16(static_cast<short>(w1), static_cast<short>(w1), static_cast<short>(w1), static_cast<short>(w1),
+                      static_cast<short>(w0), static_cast<short>(w0), static_cast<short>(w0), static_cast<short>(w0));
+    const __m128i highWeights =
+        _mm_set_epi16(static_cast<short>(w3), static_cast<short>(w3), static_cast<short>(w3), static_cast<short>(w3),
+                      static_cast<short>(w2), static_cast<short>(w2), static_cast<short>(w2), static_cast<short>(w2));
     __m128i sum = _mm_add_epi16(_mm_mullo_epi16(low, lowWeights), _mm_mullo_epi16(high, highWeights));
     sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
     sum = _mm_srli_epi16(sum, kShift);
@@ -278,16 +276,15 @@ void MapRowForShape(const StageView& stage, const void* in, void* out, int count
 }
 
 template <typename InT, typename OutT>
-void MapRowForEntries(const StageView& stage, const void* in, void* out, int count,
-                      uint8_t* memo) {
+void MapRowForEntries(const StageView& stage, const void* in, void* out, int count, uint8_t* memo) {
   if (stage.wide) return MapRowForShape<InT, uint16_t, OutT>(stage, in, out, count, memo);
   return MapRowForShape<InT, uint8_t, OutT>(stage, in, out, count, memo);
 }
 
 }  // namespace
 
-void MapStageRow(const StageView& stage, PixelForm inForm, const void* in, PixelForm outForm,
-                 void* out, int count, uint8_t* memo) {
+void MapStageRow(const StageView& stage, PixelForm inForm, const void* in, PixelForm outForm, void* out, int count,
+                 uint8_t* memo) {
   if (inForm == PixelForm::k8) {
     if (outForm == PixelForm::k8) return MapRowForEntries<uint8_t, uint8_t>(stage, in, out, count, memo);
     return MapRowForEntries<uint8_t, uint16_t>(stage, in, out, count, memo);

@@ -16,7 +16,7 @@ enum class PixelForm { k8, k16 };
 // Maps `count` pixels of `in` into `out` (they may be the same buffer) through the stage's
 // table. The stage must have a table, a grid of 17 or 33 and 3 or 4 channels (checked by the
 // caller). `memo` is the stage's memo block or null for the plain variant.
-void MapStageRow(const StageView& stage, PixelForm inForm, const void* in, PixelForm outForm,
-                 void* out, int count, uint8_t* memo);
+void MapStageRow(const StageView& stage, PixelForm inForm, const void* in, PixelForm outForm, void* out, int count,
+                 uint8_t* memo);
 
 }  // namespace vdcolor

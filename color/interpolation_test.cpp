@@ -69,9 +69,7 @@ TEST_F(ChainTest, EachCornerWeighsTheGapBetweenSortedFractions) {
   // Only node (1, 0, 0) of the first cell carries ink, so the output is 160 times its
   // barycentric weight in the simplex that the sorted fractions pick.
   StageSpec stage;
-  stage.fill = [](const uint32_t* node, uint16_t* e) {
-    e[0] = node[0] == 1 && node[1] == 0 && node[2] == 0 ? 160 : 0;
-  };
+  stage.fill = [](const uint32_t* node, uint16_t* e) { e[0] = node[0] == 1 && node[1] == 0 && node[2] == 0 ? 160 : 0; };
   TransformBuilder builder;
   builder.AddStage(stage);
   HANDLE h = Make(builder.Build());
@@ -152,10 +150,8 @@ TEST_F(ChainTest, ChainsOfAnUnusableShapeFail) {
     uint32_t firstWidth, firstOut, lastWidth, lastIn;
     bool single;
   } cases[] = {
-      {"single stage of 16-bit entries", 2, 4, 0, 0, true},
-      {"first stage of 8-bit entries", 1, 3, 1, 3, false},
-      {"first stage with four outputs", 2, 4, 1, 3, false},
-      {"last stage of 16-bit entries", 2, 3, 2, 3, false},
+      {"single stage of 16-bit entries", 2, 4, 0, 0, true}, {"first stage of 8-bit entries", 1, 3, 1, 3, false},
+      {"first stage with four outputs", 2, 4, 1, 3, false}, {"last stage of 16-bit entries", 2, 3, 2, 3, false},
       {"last stage with four inputs", 2, 3, 1, 4, false},
   };
   for (const Case& c : cases) {
@@ -202,7 +198,7 @@ TEST_F(ChainTest, MemoAnswersFirstAndRefillsEntriesTwoToFour) {
   HANDLE h = Make(image);
   ASSERT_NE(h, nullptr);
 
-  uint8_t row[6][4] = {{16, 32, 48, 0}, {0, 0, 0, 0}, {16, 16, 16, 0},
+  uint8_t row[6][4] = {{16, 32, 48, 0}, {0, 0, 0, 0},    {16, 16, 16, 0},
                        {32, 32, 32, 0}, {48, 48, 48, 0}, {64, 64, 64, 0}};
   {
     vdcolor::LockedTransform t(h);

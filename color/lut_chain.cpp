@@ -10,8 +10,7 @@ namespace {
 
 bool StageUsable(const StageView& stage) {
   return stage.lut != nullptr && (stage.gridPoints == 17 || stage.gridPoints == 33) &&
-         (stage.inChannels == 3 || stage.inChannels == 4) &&
-         (stage.outChannels == 3 || stage.outChannels == 4);
+         (stage.inChannels == 3 || stage.inChannels == 4) && (stage.outChannels == 3 || stage.outChannels == 4);
 }
 
 // A single stage maps 8-bit pixels in place with 8-bit entries. In a longer chain the first
@@ -52,14 +51,11 @@ bool RunChain(const LockedTransform& transform, uint8_t* pixels, int count, bool
       return false;
     }
   }
-  MapStageRow(transform.stage(0), PixelForm::k8, pixels, PixelForm::k16, intermediate, count,
-              memoOf(0));
+  MapStageRow(transform.stage(0), PixelForm::k8, pixels, PixelForm::k16, intermediate, count, memoOf(0));
   for (uint32_t i = 1; i + 1 < n; ++i) {
-    MapStageRow(transform.stage(i), PixelForm::k16, intermediate, PixelForm::k16, intermediate,
-                count, memoOf(i));
+    MapStageRow(transform.stage(i), PixelForm::k16, intermediate, PixelForm::k16, intermediate, count, memoOf(i));
   }
-  MapStageRow(transform.stage(n - 1), PixelForm::k16, intermediate, PixelForm::k8, pixels, count,
-              memoOf(n - 1));
+  MapStageRow(transform.stage(n - 1), PixelForm::k16, intermediate, PixelForm::k8, pixels, count, memoOf(n - 1));
   if (temporary) {
     GlobalUnlock(temporary);
     GlobalFree(temporary);

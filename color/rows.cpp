@@ -11,9 +11,8 @@
 
 namespace vdcolor {
 
-DWORD RowsToBinary(HANDLE handle, BYTE* source, DWORD format, LONG width, LONG height,
-                   LONG rowBytes, BYTE* output, DWORD outputFormat, const ScreenSet* screens,
-                   DWORD flags) {
+DWORD RowsToBinary(HANDLE handle, BYTE* source, DWORD format, LONG width, LONG height, LONG rowBytes, BYTE* output,
+                   DWORD outputFormat, const ScreenSet* screens, DWORD flags) {
   if (width < 0 || source == nullptr || output == nullptr || screens == nullptr) return 0;
   if (width > INT_MAX / 8) return 0;
   for (const ScreenMatrix& matrix : screens->matrix) {
@@ -38,14 +37,14 @@ DWORD RowsToBinary(HANDLE handle, BYTE* source, DWORD format, LONG width, LONG h
 
   const int64_t rows = height < 0 ? -int64_t{height} : int64_t{height};
   const bool backwards = height < 0;
-  const size_t outRowBytes = outputFormat == OUT_NIBBLE ? (static_cast<size_t>(width) + 1) / 2
-                                                        : (static_cast<size_t>(width) + 7) / 8;
+  const size_t outRowBytes =
+      outputFormat == OUT_NIBBLE ? (static_cast<size_t>(width) + 1) / 2 : (static_cast<size_t>(width) + 7) / 8;
   const size_t planeSize = static_cast<size_t>(rows) * outRowBytes;
   const bool deviceCmyk = (flags & TCF_DEVICE_CMYK) != 0;
   const uint8_t invert = (flags & TCF_INVERT_BITS) ? 0xFF : 0x00;
   const uint8_t flip = ThresholdFlip(screens->polarity);
-  MatrixWalk walks[4] = {MatrixWalk(screens->matrix[0]), MatrixWalk(screens->matrix[1]),
-                         MatrixWalk(screens->matrix[2]), MatrixWalk(screens->matrix[3])};
+  MatrixWalk walks[4] = {MatrixWalk(screens->matrix[0]), MatrixWalk(screens->matrix[1]), MatrixWalk(screens->matrix[2]),
+                         MatrixWalk(screens->matrix[3])};
   bool lastDone = true;
   uint8_t inked = 0;  // C M Y K as bits 3..0
 

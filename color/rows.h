@@ -7,8 +7,7 @@
 namespace vdcolor {
 
 // Returns 0 on failure, else TCR_DONE plus the result bit of every plane that received ink.
-DWORD RowsToBinary(HANDLE transform, BYTE* source, DWORD format, LONG width, LONG height,
-                   LONG rowBytes, BYTE* output, DWORD outputFormat, const ScreenSet* screens,
-                   DWORD flags);
+DWORD RowsToBinary(HANDLE transform, BYTE* source, DWORD format, LONG width, LONG height, LONG rowBytes, BYTE* output,
+                   DWORD outputFormat, const ScreenSet* screens, DWORD flags);
 
 }  // namespace vdcolor

@@ -20,8 +20,8 @@ class RowsTest : public ColorTest {
   }
   DWORD Rows(std::vector<uint8_t>& source, DWORD format, LONG width, LONG height, LONG rowBytes,
              std::vector<uint8_t>& out, DWORD outFormat, DWORD flags, const Screens& screens = Screens()) {
-    return vdcolor::RowsToBinary(transform_, source.data(), format, width, height, rowBytes,
-                                 out.data(), outFormat, &screens.set, flags);
+    return vdcolor::RowsToBinary(transform_, source.data(), format, width, height, rowBytes, out.data(), outFormat,
+                                 &screens.set, flags);
   }
   HANDLE transform_ = nullptr;
 };
@@ -122,8 +122,9 @@ TEST_F(RowsTest, FailuresWriteNothing) {
     for (uint8_t b : out) EXPECT_EQ(b, 0xEE) << c.name;
   }
   Screens screens;
-  EXPECT_EQ(vdcolor::RowsToBinary(transform_, source.data(), SRC_RGB24, 1, 1, 3, nullptr, OUT_PLANES,
-                                  &screens.set, 0), 0u) << "no output";
+  EXPECT_EQ(vdcolor::RowsToBinary(transform_, source.data(), SRC_RGB24, 1, 1, 3, nullptr, OUT_PLANES, &screens.set, 0),
+            0u)
+      << "no output";
 }
 
 TEST_F(RowsTest, ColourStepFailureOnTheLastRowFailsTheCall) {
@@ -135,10 +136,10 @@ TEST_F(RowsTest, ColourStepFailureOnTheLastRowFailsTheCall) {
   std::vector<uint8_t> source(3, 0);
   std::vector<uint8_t> out(4);
   Screens screens;
-  EXPECT_EQ(vdcolor::RowsToBinary(lab, source.data(), SRC_RGB24, 1, 1, 3, out.data(), OUT_PLANES,
-                                  &screens.set, 0), 0u);
-  EXPECT_EQ(vdcolor::RowsToBinary(lab, source.data(), SRC_RGB24, 1, 1, 3, out.data(), OUT_PLANES,
-                                  &screens.set, TCF_DEVICE_CMYK), TCR_DONE);
+  EXPECT_EQ(vdcolor::RowsToBinary(lab, source.data(), SRC_RGB24, 1, 1, 3, out.data(), OUT_PLANES, &screens.set, 0), 0u);
+  EXPECT_EQ(vdcolor::RowsToBinary(lab, source.data(), SRC_RGB24, 1, 1, 3, out.data(), OUT_PLANES, &screens.set,
+                                  TCF_DEVICE_CMYK),
+            TCR_DONE);
 }
 
 }  // namespace

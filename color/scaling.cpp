@@ -15,10 +15,15 @@ namespace {
 // Keeps two converted source rows in the transform's two scratch areas.
 class RowPair {
  public:
-  RowPair(const LockedTransform& transform, const BYTE* source, LONG width, int64_t rows,
-          LONG rowBytes, bool backwards, DWORD flags)
-      : transform_(transform), source_(source), width_(width), rows_(rows), rowBytes_(rowBytes),
-        backwards_(backwards), flags_(flags) {
+  RowPair(const LockedTransform& transform, const BYTE* source, LONG width, int64_t rows, LONG rowBytes, bool backwards,
+          DWORD flags)
+      : transform_(transform),
+        source_(source),
+        width_(width),
+        rows_(rows),
+        rowBytes_(rowBytes),
+        backwards_(backwards),
+        flags_(flags) {
     buffers_[0] = transform.scratchA();
     buffers_[1] = transform.scratchB();
   }
@@ -63,9 +68,8 @@ class RowPair {
 
 }  // namespace
 
-DWORD ScaleToBinary(HANDLE handle, BYTE* source, DWORD format, LONG width, LONG height,
-                    LONG rowBytes, BYTE* output, const ScreenSet* screens, DWORD flags,
-                    LONG outputWidth, LONG outputHeight) {
+DWORD ScaleToBinary(HANDLE handle, BYTE* source, DWORD format, LONG width, LONG height, LONG rowBytes, BYTE* output,
+                    const ScreenSet* screens, DWORD flags, LONG outputWidth, LONG outputHeight) {
   if (width <= 0 || height == 0 || source == nullptr || output == nullptr || screens == nullptr) return 0;
   for (const ScreenMatrix& matrix : screens->matrix) {
     if (!MatrixUsable(matrix)) return 0;
@@ -86,8 +90,8 @@ DWORD ScaleToBinary(HANDLE handle, BYTE* source, DWORD format, LONG width, LONG 
   const int64_t stepY = dstH == 1 ? 0 : ((srcH - 1) << 8) / (dstH - 1);
   const size_t outRowBytes = (static_cast<size_t>(dstW) + 7) / 8;
   const size_t planeSize = static_cast<size_t>(dstH) * outRowBytes;
-  MatrixWalk walks[4] = {MatrixWalk(screens->matrix[0]), MatrixWalk(screens->matrix[1]),
-                         MatrixWalk(screens->matrix[2]), MatrixWalk(screens->matrix[3])};
+  MatrixWalk walks[4] = {MatrixWalk(screens->matrix[0]), MatrixWalk(screens->matrix[1]), MatrixWalk(screens->matrix[2]),
+                         MatrixWalk(screens->matrix[3])};
   RowPair rowPair(transform, source, width, srcH, rowBytes, height < 0, flags);
   bool firstDone = true;
   bool firstConverted = false;

@@ -7,8 +7,7 @@
 namespace vdcolor {
 
 // Returns 1, or 0 on failure (or when the first row's colour step fails).
-DWORD ScaleToBinary(HANDLE transform, BYTE* source, DWORD format, LONG width, LONG height,
-                    LONG rowBytes, BYTE* output, const ScreenSet* screens, DWORD flags,
-                    LONG outputWidth, LONG outputHeight);
+DWORD ScaleToBinary(HANDLE transform, BYTE* source, DWORD format, LONG width, LONG height, LONG rowBytes, BYTE* output,
+                    const ScreenSet* screens, DWORD flags, LONG outputWidth, LONG outputHeight);
 
 }  // namespace vdcolor

@@ -34,8 +34,8 @@ TEST_F(ScalingTest, OutputPixelsBlendTheirFourNeighbours) {
     Screens screens;
     screens.SetMatrix(0, 3, 3, cells);
     std::vector<uint8_t> out(4 * 3, 0xEE);
-    EXPECT_EQ(vdcolor::ScaleToBinary(transform_, source.data(), SRC_RGBX32, 2, 2, 8, out.data(),
-                                     &screens.set, 0, 3, 3), 1u);
+    EXPECT_EQ(vdcolor::ScaleToBinary(transform_, source.data(), SRC_RGBX32, 2, 2, 8, out.data(), &screens.set, 0, 3, 3),
+              1u);
     const uint8_t row = below ? 0xE0 : 0x00;
     EXPECT_EQ(out[0], row);
     EXPECT_EQ(out[1], row);
@@ -59,23 +59,27 @@ TEST_F(ScalingTest, OtherLayoutsReturnOneAndWriteNothing) {
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> out(8, 0xEE);
-    EXPECT_EQ(vdcolor::ScaleToBinary(transform_, source.data(), c.format, c.width, 1, 8, out.data(),
-                                     &screens.set, c.flags, 4, 1), 1u) << c.name;
+    EXPECT_EQ(vdcolor::ScaleToBinary(transform_, source.data(), c.format, c.width, 1, 8, out.data(), &screens.set,
+                                     c.flags, 4, 1),
+              1u)
+        << c.name;
     for (uint8_t b : out) EXPECT_EQ(b, 0xEE) << c.name;
   }
   std::vector<uint8_t> out(8);
-  EXPECT_EQ(vdcolor::ScaleToBinary(transform_, source.data(), SRC_RGBX32, 2, 1, 8, out.data(),
-                                   &screens.set, 0, 0, 1), 0u) << "no output width";
-  EXPECT_EQ(vdcolor::ScaleToBinary(transform_, source.data(), SRC_RGBX32, 0, 1, 8, out.data(),
-                                   &screens.set, 0, 4, 1), 0u) << "no source width";
+  EXPECT_EQ(vdcolor::ScaleToBinary(transform_, source.data(), SRC_RGBX32, 2, 1, 8, out.data(), &screens.set, 0, 0, 1),
+            0u)
+      << "no output width";
+  EXPECT_EQ(vdcolor::ScaleToBinary(transform_, source.data(), SRC_RGBX32, 0, 1, 8, out.data(), &screens.set, 0, 4, 1),
+            0u)
+      << "no source width";
 }
 
 TEST_F(ScalingTest, SingleSourcePixelFillsTheOutput) {
   std::vector<uint8_t> source = {0, 0, 0, 0};  // C = 255
   Screens screens(254);
   std::vector<uint8_t> out(4 * 2 * 2, 0);
-  ASSERT_EQ(vdcolor::ScaleToBinary(transform_, source.data(), SRC_RGBX32, 1, 1, 4, out.data(),
-                                   &screens.set, 0, 10, 2), 1u);
+  ASSERT_EQ(vdcolor::ScaleToBinary(transform_, source.data(), SRC_RGBX32, 1, 1, 4, out.data(), &screens.set, 0, 10, 2),
+            1u);
   EXPECT_EQ(out[0], 0xFF);
   EXPECT_EQ(out[1], 0xC0);
   EXPECT_EQ(out[2], 0xFF);

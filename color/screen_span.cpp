@@ -27,8 +27,8 @@ constexpr ReverseTable kReverse;
 
 }  // namespace
 
-void TileThresholds(const uint8_t* matrixRow, uint32_t width, uint32_t column, uint8_t flip,
-                    uint8_t* out, int64_t count) {
+void TileThresholds(const uint8_t* matrixRow, uint32_t width, uint32_t column, uint8_t flip, uint8_t* out,
+                    int64_t count) {
   int64_t filled = 0;
   for (uint32_t c = column; c < width && filled < count; ++c) out[filled++] = matrixRow[c] ^ flip;
   for (uint32_t c = 0; c < column && filled < count; ++c) out[filled++] = matrixRow[c] ^ flip;
@@ -40,9 +40,8 @@ void TileThresholds(const uint8_t* matrixRow, uint32_t width, uint32_t column, u
   }
 }
 
-void ScreenContiguousSpan(const uint8_t* pixels, int64_t count, uint8_t* const outRows[4],
-                          int firstBit, const uint8_t* const thresholds[4], uint8_t invert,
-                          uint8_t inked[4]) {
+void ScreenContiguousSpan(const uint8_t* pixels, int64_t count, uint8_t* const outRows[4], int firstBit,
+                          const uint8_t* const thresholds[4], uint8_t invert, uint8_t inked[4]) {
   uint8_t* out[4] = {outRows[0], outRows[1], outRows[2], outRows[3]};
   uint8_t acc[4] = {};
   uint8_t written = 0;
@@ -84,8 +83,8 @@ void ScreenContiguousSpan(const uint8_t* pixels, int64_t count, uint8_t* const o
     const __m128i u2 = _mm_unpacklo_epi8(t2, t3), u3 = _mm_unpackhi_epi8(t2, t3);
     const __m128i w0 = _mm_unpacklo_epi8(u0, u1), w1 = _mm_unpackhi_epi8(u0, u1);
     const __m128i w2 = _mm_unpacklo_epi8(u2, u3), w3 = _mm_unpackhi_epi8(u2, u3);
-    const __m128i channel[4] = {_mm_unpacklo_epi64(w0, w2), _mm_unpackhi_epi64(w0, w2),
-                                _mm_unpacklo_epi64(w1, w3), _mm_unpackhi_epi64(w1, w3)};
+    const __m128i channel[4] = {_mm_unpacklo_epi64(w0, w2), _mm_unpackhi_epi64(w0, w2), _mm_unpacklo_epi64(w1, w3),
+                                _mm_unpackhi_epi64(w1, w3)};
     for (int k = 0; k < 4; ++k) {
       const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(thresholds[k] + i));
       // v > t, unsigned: not (max(v, t) == t).

@@ -4,8 +4,7 @@
 namespace vdcolor {
 
 bool MatrixUsable(const ScreenMatrix& matrix) {
-  return matrix.xPhase < matrix.width && matrix.yPhase < matrix.height &&
-         matrix.thresholds != nullptr;
+  return matrix.xPhase < matrix.width && matrix.yPhase < matrix.height && matrix.thresholds != nullptr;
 }
 
 }  // namespace vdcolor

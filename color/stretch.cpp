@@ -18,8 +18,8 @@ namespace {
 
 int64_t Abs(int64_t v) { return v < 0 ? -v : v; }
 
-bool RectanglesUsable(const BITMAPINFOHEADER& header, const RECTL& src, const RECTL& dst,
-                      const PlaneSet& planes, const RECTL& clip) {
+bool RectanglesUsable(const BITMAPINFOHEADER& header, const RECTL& src, const RECTL& dst, const PlaneSet& planes,
+                      const RECTL& clip) {
   if (header.biWidth <= 0 || header.biHeight == 0) return false;
   if (planes.width <= 0 || planes.height == 0) return false;
   const int64_t dibHeight = Abs(header.biHeight);
@@ -37,11 +37,19 @@ bool RectanglesUsable(const BITMAPINFOHEADER& header, const RECTL& src, const RE
 
 class Stretcher {
  public:
-  Stretcher(const LockedTransform& transform, const DibFormat& format, const BYTE* bits,
-            const RECTL& src, const RECTL& dst, const PlaneSet& planes, const RECTL& clip,
-            const ScreenSet& screens, DWORD flags, bool grey)
-      : transform_(transform), format_(format), bits_(bits), src_(src), dst_(dst), planes_(planes),
-        clip_(clip), screens_(screens), flags_(flags), grey_(grey) {}
+  Stretcher(const LockedTransform& transform, const DibFormat& format, const BYTE* bits, const RECTL& src,
+            const RECTL& dst, const PlaneSet& planes, const RECTL& clip, const ScreenSet& screens, DWORD flags,
+            bool grey)
+      : transform_(transform),
+        format_(format),
+        bits_(bits),
+        src_(src),
+        dst_(dst),
+        planes_(planes),
+        clip_(clip),
+        screens_(screens),
+        flags_(flags),
+        grey_(grey) {}
 
   DWORD Run();
 
@@ -79,8 +87,7 @@ bool Stretcher::ConvertRow(int64_t sourceRow) {
   const uint8_t* row = DibRow(format_, bits_, sourceRow);
   UnpackSpan(format_, row, spanFirst_, spanCount_, palette_, converted_);
   if (!matchRows_) return true;
-  return ColourStep(transform_, SPACE_RGB, converted_, static_cast<int>(spanCount_), SPACE_CMYK,
-                    stepFlags_);
+  return ColourStep(transform_, SPACE_RGB, converted_, static_cast<int>(spanCount_), SPACE_CMYK, stepFlags_);
 }
 
 void Stretcher::ScreenRow(int64_t pageRow, MatrixWalk* walks) {
@@ -194,9 +201,7 @@ DWORD Stretcher::Run() {
   const uint64_t halfY = (static_cast<uint64_t>(srcH_) << 32) / static_cast<uint64_t>(2 * dstH);
 
   // The source columns the clip samples, widened by one on each side inside the rectangle.
-  auto sampleAt = [&](int64_t x) {
-    return static_cast<int64_t>((static_cast<uint64_t>(x) * stepX_ + halfX_) >> 32);
-  };
+  auto sampleAt = [&](int64_t x) { return static_cast<int64_t>((static_cast<uint64_t>(x) * stepX_ + halfX_) >> 32); };
   const int64_t c0 = sampleAt(clip_.left - dst_.left);
   const int64_t c1 = sampleAt(clip_.right - 1 - dst_.left);
   int64_t low = mirrored_ ? srcMinX_ + srcW_ - 1 - c1 : srcMinX_ + c0;
@@ -233,10 +238,8 @@ DWORD Stretcher::Run() {
     }
   }
 
-  MatrixWalk walks[4] = {MatrixWalk(screens_.matrix[grey_ ? 3 : 0]),
-                         MatrixWalk(screens_.matrix[grey_ ? 3 : 1]),
-                         MatrixWalk(screens_.matrix[grey_ ? 3 : 2]),
-                         MatrixWalk(screens_.matrix[3])};
+  MatrixWalk walks[4] = {MatrixWalk(screens_.matrix[grey_ ? 3 : 0]), MatrixWalk(screens_.matrix[grey_ ? 3 : 1]),
+                         MatrixWalk(screens_.matrix[grey_ ? 3 : 2]), MatrixWalk(screens_.matrix[3])};
   const int64_t rows = int64_t{clip_.bottom} - clip_.top;
   bool firstConverted = false;
   int64_t convertedRow = -1;
@@ -272,8 +275,8 @@ DWORD Stretcher::Run() {
 }  // namespace
 
 DWORD StretchToPlanes(HANDLE handle, const BYTE* bits, const BITMAPINFO* info, const RECTL* source,
-                      const RECTL* destination, const PlaneSet* planes, const RECTL* clip,
-                      const ScreenSet* screens, DWORD flags, bool grey) {
+                      const RECTL* destination, const PlaneSet* planes, const RECTL* clip, const ScreenSet* screens,
+                      DWORD flags, bool grey) {
   if (!bits || !info || !source || !destination || !planes || !clip || !screens) return 0;
   for (uint8_t* plane : planes->plane) {
     if (plane == nullptr) return 0;
@@ -287,8 +290,7 @@ DWORD StretchToPlanes(HANDLE handle, const BYTE* bits, const BITMAPINFO* info, c
   DibFormat format;
   if (!DescribeDib(info, &format)) return 0;
   if (grey) flags = (flags & (TCF_NO_MATCHING | TCF_INVERT_BITS)) | TCF_MONOCHROME;
-  Stretcher stretcher(transform, format, bits, *source, *destination, *planes, *clip, *screens,
-                      flags, grey);
+  Stretcher stretcher(transform, format, bits, *source, *destination, *planes, *clip, *screens, flags, grey);
   return stretcher.Run();
 }
 

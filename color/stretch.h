@@ -9,8 +9,8 @@ namespace vdcolor {
 
 // Four planes, or with `grey` only the black one from luminance. Returns 0 on failure, else
 // TCR_DONE plus the result bit of every plane that received ink.
-DWORD StretchToPlanes(HANDLE transform, const BYTE* bits, const BITMAPINFO* info,
-                      const RECTL* source, const RECTL* destination, const PlaneSet* planes,
-                      const RECTL* clip, const ScreenSet* screens, DWORD flags, bool grey);
+DWORD StretchToPlanes(HANDLE transform, const BYTE* bits, const BITMAPINFO* info, const RECTL* source,
+                      const RECTL* destination, const PlaneSet* planes, const RECTL* clip, const ScreenSet* screens,
+                      DWORD flags, bool grey);
 
 }  // namespace vdcolor

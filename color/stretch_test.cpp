@@ -21,10 +21,10 @@ class StretchTest : public ColorTest {
     transform_ = Make(builder.Build());
     ASSERT_NE(transform_, nullptr);
   }
-  DWORD Stretch(const Dib& dib, RECTL src, RECTL dst, Planes& planes, RECTL clip,
-                const Screens& screens, DWORD flags, bool grey = false) {
-    return vdcolor::StretchToPlanes(transform_, dib.bits.data(), dib.Info(), &src, &dst,
-                                    &planes.set, &clip, &screens.set, flags, grey);
+  DWORD Stretch(const Dib& dib, RECTL src, RECTL dst, Planes& planes, RECTL clip, const Screens& screens, DWORD flags,
+                bool grey = false) {
+    return vdcolor::StretchToPlanes(transform_, dib.bits.data(), dib.Info(), &src, &dst, &planes.set, &clip,
+                                    &screens.set, flags, grey);
   }
   HANDLE transform_ = nullptr;
 };
@@ -146,9 +146,8 @@ TEST_F(StretchTest, PolarityDecidesWhichSideOfTheThresholdInks) {
     uint8_t threshold, value;
     bool ink;
   } cases[] = {
-      {1, 255, 255, false}, {1, 0, 1, true},    {1, 0, 0, false},   {1, 127, 128, true},
-      {1, 127, 127, false}, {0, 0, 255, false}, {0, 255, 1, true},  {0, 255, 0, false},
-      {0, 127, 129, true},  {0, 127, 128, false},
+      {1, 255, 255, false}, {1, 0, 1, true},   {1, 0, 0, false},   {1, 127, 128, true}, {1, 127, 127, false},
+      {0, 0, 255, false},   {0, 255, 1, true}, {0, 255, 0, false}, {0, 127, 129, true}, {0, 127, 128, false},
   };
   for (const Case& c : cases) {
     Dib dib(1, 1, 24);
@@ -156,7 +155,8 @@ TEST_F(StretchTest, PolarityDecidesWhichSideOfTheThresholdInks) {
     Planes planes(1, 1);
     const RECTL one = {0, 0, 1, 1};
     const DWORD result = Stretch(dib, one, one, planes, one, Screens(c.threshold, c.polarity), TCF_DEVICE_CMYK);
-    EXPECT_EQ(planes.Bit(0, 0, 0), c.ink) << "polarity " << c.polarity << " T " << int(c.threshold) << " v " << int(c.value);
+    EXPECT_EQ(planes.Bit(0, 0, 0), c.ink)
+        << "polarity " << c.polarity << " T " << int(c.threshold) << " v " << int(c.value);
     EXPECT_EQ(result, c.ink ? TCR_DONE | TCR_CYAN | TCR_MAGENTA | TCR_YELLOW : TCR_DONE);
   }
 }
@@ -226,8 +226,10 @@ TEST_F(StretchTest, ArgumentsThatDoNotFitAreRefusedBeforeAnythingIsWritten) {
     Change change;
   } cases[] = {
       {"NULL yellow plane", [](Dib&, RECTL&, RECTL&, Planes& p, RECTL&, Screens&) { p.set.plane[2] = nullptr; }},
-      {"x phase outside its matrix", [](Dib&, RECTL&, RECTL&, Planes&, RECTL&, Screens& s) { s.set.matrix[1].xPhase = 1; }},
-      {"y phase outside its matrix", [](Dib&, RECTL&, RECTL&, Planes&, RECTL&, Screens& s) { s.set.matrix[3].yPhase = 1; }},
+      {"x phase outside its matrix",
+       [](Dib&, RECTL&, RECTL&, Planes&, RECTL&, Screens& s) { s.set.matrix[1].xPhase = 1; }},
+      {"y phase outside its matrix",
+       [](Dib&, RECTL&, RECTL&, Planes&, RECTL&, Screens& s) { s.set.matrix[3].yPhase = 1; }},
       {"image width 0", [](Dib& d, RECTL&, RECTL&, Planes&, RECTL&, Screens&) { d.header().biWidth = 0; }},
       {"image height 0", [](Dib& d, RECTL&, RECTL&, Planes&, RECTL&, Screens&) { d.header().biHeight = 0; }},
       {"depth 2", [](Dib& d, RECTL&, RECTL&, Planes&, RECTL&, Screens&) { d.header().biBitCount = 2; }},
@@ -239,7 +241,11 @@ TEST_F(StretchTest, ArgumentsThatDoNotFitAreRefusedBeforeAnythingIsWritten) {
       {"empty destination", [](Dib&, RECTL&, RECTL& d, Planes&, RECTL&, Screens&) { d.bottom = d.top; }},
       {"clip left of the destination", [](Dib&, RECTL&, RECTL& d, Planes&, RECTL&, Screens&) { d.left = 1; }},
       {"clip below the destination", [](Dib&, RECTL&, RECTL& d, Planes&, RECTL&, Screens&) { d.bottom = 3; }},
-      {"clip past the planes", [](Dib&, RECTL&, RECTL& d, Planes& p, RECTL& c, Screens&) { d.right = c.right = 9; p.set.width = 8; }},
+      {"clip past the planes",
+       [](Dib&, RECTL&, RECTL& d, Planes& p, RECTL& c, Screens&) {
+         d.right = c.right = 9;
+         p.set.width = 8;
+       }},
       {"clip below the planes", [](Dib&, RECTL&, RECTL&, Planes& p, RECTL&, Screens&) { p.set.height = -3; }},
       {"empty clip", [](Dib&, RECTL&, RECTL&, Planes&, RECTL& c, Screens&) { c.right = c.left; }},
       {"planes width 0", [](Dib&, RECTL&, RECTL&, Planes& p, RECTL&, Screens&) { p.set.width = 0; }},
@@ -260,15 +266,18 @@ TEST_F(StretchTest, ArgumentsThatDoNotFitAreRefusedBeforeAnythingIsWritten) {
   Planes planes(8, 4);
   Screens screens;
   const RECTL all = {0, 0, 8, 4};
-  EXPECT_EQ(vdcolor::StretchToPlanes(nullptr, dib.bits.data(), dib.Info(), &all, &all, &planes.set,
-                                     &all, &screens.set, 0, false), 0u) << "no transform";
+  EXPECT_EQ(vdcolor::StretchToPlanes(nullptr, dib.bits.data(), dib.Info(), &all, &all, &planes.set, &all, &screens.set,
+                                     0, false),
+            0u)
+      << "no transform";
 }
 
 TEST_F(StretchTest, WideSpansUseATemporaryRowWithTheSameBits) {
   const LONG width = 4810;
   Dib dib(width, 2, 24);
   for (LONG y = 0; y < 2; ++y)
-    for (LONG x = 0; x < width; ++x) dib.SetRgb24(x, y, static_cast<uint8_t>(x * 37), static_cast<uint8_t>(x * 11 + y), 90);
+    for (LONG x = 0; x < width; ++x)
+      dib.SetRgb24(x, y, static_cast<uint8_t>(x * 37), static_cast<uint8_t>(x * 11 + y), 90);
   Screens screens;
   std::vector<uint8_t> ramp(16);
   for (int i = 0; i < 16; ++i) ramp[i] = static_cast<uint8_t>(i * 16 + 8);

@@ -76,8 +76,8 @@ void WriteSeeds(const std::string& dir) {
 struct SmallPage {
   std::vector<uint8_t> planes[4];
   PlaneSet set = {};
-  uint8_t cells[4][6] = {{10, 200, 90, 30, 250, 120}, {60, 0, 255, 128, 5, 99},
-                         {1, 2, 3, 4, 5, 6}, {128, 128, 128, 64, 64, 64}};
+  uint8_t cells[4][6] = {
+      {10, 200, 90, 30, 250, 120}, {60, 0, 255, 128, 5, 99}, {1, 2, 3, 4, 5, 6}, {128, 128, 128, 64, 64, 64}};
   ScreenSet screens = {};
   SmallPage() {
     set = {13, -5, 2, 4, 1, {}};
@@ -122,16 +122,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   BITMAPINFOHEADER header = {sizeof(BITMAPINFOHEADER), 9, 3, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
   const RECTL src = {9, 0, 0, 3}, dst = {0, 5, 13, 0}, clip = {2, 1, 12, 5};
-  vdcolor::StretchToPlanes(transform, rgb, reinterpret_cast<const BITMAPINFO*>(&header), &src, &dst,
-                           &page.set, &clip, &page.screens, 0, false);
+  vdcolor::StretchToPlanes(transform, rgb, reinterpret_cast<const BITMAPINFO*>(&header), &src, &dst, &page.set, &clip,
+                           &page.screens, 0, false);
   struct {
     BITMAPINFOHEADER header;
     uint8_t palette[16 * 4];
   } paletted = {{sizeof(BITMAPINFOHEADER), 9, -3, 1, 4, BI_RGB, 0, 0, 0, 0, 0}, {}};
   for (int i = 0; i < 64; ++i) paletted.palette[i] = static_cast<uint8_t>(i * 17);
   const RECTL whole = {0, 0, 9, 3};
-  vdcolor::StretchToPlanes(transform, rgb, reinterpret_cast<const BITMAPINFO*>(&paletted), &whole,
-                           &dst, &page.set, &clip, &page.screens, TCF_INVERT_BITS, true);
+  vdcolor::StretchToPlanes(transform, rgb, reinterpret_cast<const BITMAPINFO*>(&paletted), &whole, &dst, &page.set,
+                           &clip, &page.screens, TCF_INVERT_BITS, true);
   vdcolor::FreeTransform(transform);
   return 0;
 }

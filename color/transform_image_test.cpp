@@ -17,9 +17,7 @@ uint32_t Word(const uint8_t* image, size_t offset) {
   std::memcpy(&v, image + offset, 4);
   return v;
 }
-void SetWord(std::vector<uint8_t>& image, size_t offset, uint32_t v) {
-  std::memcpy(image.data() + offset, &v, 4);
-}
+void SetWord(std::vector<uint8_t>& image, size_t offset, uint32_t v) { std::memcpy(image.data() + offset, &v, 4); }
 
 TEST_F(TransformImageTest, NullImageGivesNullAndAllocatesNothing) {
   const auto before = vdplatform::CurrentMemoryCounts().allocations;
@@ -39,7 +37,7 @@ TEST_F(TransformImageTest, CopyRelocatesEverySlotAndEmptiesTheCache) {
   builder.header().useMemo = 1;
   std::vector<uint8_t> image = builder.Build();
   std::memset(image.data() + 564, 0xA5, kEnhanceCacheBytes);  // stale cache from outside
-  SetWord(image, 2712, 0xDEADBEEF);                             // stale pointer slots
+  SetWord(image, 2712, 0xDEADBEEF);                           // stale pointer slots
   SetWord(image, 2720, 0x12345678);
 
   HANDLE h = Make(image);
@@ -57,10 +55,16 @@ TEST_F(TransformImageTest, CopyRelocatesEverySlotAndEmptiesTheCache) {
     size_t offset;
     uint32_t expected;
   } slots[] = {
-      {"cyan curve", 536, 2732},      {"magenta curve", 540, 2988},  {"yellow curve", 544, 3244},
-      {"black curve", 548, 3500},     {"black generation", 552, 3756},
-      {"ink limit", 556, 4268},       {"stages", 2712, 4780},        {"chain", 2720, 0},
-      {"scratchA", 2724, tail},       {"scratchB", 2728, tail + 19200},
+      {"cyan curve", 536, 2732},
+      {"magenta curve", 540, 2988},
+      {"yellow curve", 544, 3244},
+      {"black curve", 548, 3500},
+      {"black generation", 552, 3756},
+      {"ink limit", 556, 4268},
+      {"stages", 2712, 4780},
+      {"chain", 2720, 0},
+      {"scratchA", 2724, tail},
+      {"scratchB", 2728, tail + 19200},
       {"stage 0 table", 4780 + 4, tables},
       {"stage 0 memo", 4780 + 92, memos},
       {"stage 0 work", 4780 + 100, tail + 38400},
@@ -121,7 +125,11 @@ TEST_F(TransformImageTest, MalformedImagesAreRefused) {
     Change change;
   } cases[] = {
       {"total size one short", [](auto& im) { SetWord(im, 0, Word(im.data(), 0) - 1); }},
-      {"total size one over", [](auto& im) { SetWord(im, 0, Word(im.data(), 0) + 1); im.push_back(0); }},
+      {"total size one over",
+       [](auto& im) {
+         SetWord(im, 0, Word(im.data(), 0) + 1);
+         im.push_back(0);
+       }},
       {"total size beyond the block", [](auto& im) { SetWord(im, 0, Word(im.data(), 0) + 4); }},
       {"no stages", [](auto& im) { SetWord(im, 2708, 0); }},
       {"more stages than the image holds", [](auto& im) { SetWord(im, 2708, 2); }},
@@ -134,7 +142,8 @@ TEST_F(TransformImageTest, MalformedImagesAreRefused) {
       {"vertex offset past the table", [=](auto& im) { SetWord(im, rec + 32 + 6 * 4, 17 * 17 * 4 + 17 * 4 + 8); }},
       {"huge vertex offset", [=](auto& im) { SetWord(im, rec + 32, 0xFFFFFFF0u); }},
       {"memo of the wrong size", [=](auto& im) { SetWord(im, rec + 96, 60); }},
-      {"memo variant without memo", [=](auto& im) {
+      {"memo variant without memo",
+       [=](auto& im) {
          SetWord(im, rec + 96, 0);
          SetWord(im, 0, Word(im.data(), 0) - 40);
          im.resize(im.size() - 40);

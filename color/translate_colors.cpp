@@ -17,16 +17,21 @@ uint8_t ReduceChannel(uint16_t value) {
 
 uint32_t SpaceOfColorType(COLORTYPE type) {
   switch (type) {
-    case COLOR_RGB: return SPACE_RGB;
-    case COLOR_XYZ: return SPACE_XYZ;
-    case COLOR_Lab: return SPACE_LAB;
-    case COLOR_CMYK: return SPACE_CMYK;
-    default: return 0;
+    case COLOR_RGB:
+      return SPACE_RGB;
+    case COLOR_XYZ:
+      return SPACE_XYZ;
+    case COLOR_Lab:
+      return SPACE_LAB;
+    case COLOR_CMYK:
+      return SPACE_CMYK;
+    default:
+      return 0;
   }
 }
 
-BOOL TranslateColorArray(HANDLE handle, const COLOR* input, DWORD count, COLORTYPE inputType,
-                         COLOR* output, COLORTYPE outputType) {
+BOOL TranslateColorArray(HANDLE handle, const COLOR* input, DWORD count, COLORTYPE inputType, COLOR* output,
+                         COLORTYPE outputType) {
   LockedTransform transform(handle);
   if (!transform.ok()) return FALSE;
   // Only RGB and CMYK have a pixel form. Checked before any work, so a refused call leaves the
@@ -60,8 +65,8 @@ BOOL TranslateColorArray(HANDLE handle, const COLOR* input, DWORD count, COLORTY
       p[3] = ReduceChannel(input[i].cmyk.black);
     }
   }
-  const bool done = ColourStep(transform, SpaceOfColorType(inputType), pixels,
-                               static_cast<int>(count), SpaceOfColorType(outputType), 0);
+  const bool done = ColourStep(transform, SpaceOfColorType(inputType), pixels, static_cast<int>(count),
+                               SpaceOfColorType(outputType), 0);
   if (done) {
     for (DWORD i = 0; i < count; ++i) {
       const uint8_t* p = pixels + 4 * i;

@@ -13,7 +13,7 @@ uint8_t ReduceChannel(uint16_t value);
 // COLORTYPE to colour-space signature (0 for types without one).
 uint32_t SpaceOfColorType(COLORTYPE type);
 
-BOOL TranslateColorArray(HANDLE transform, const COLOR* input, DWORD count, COLORTYPE inputType,
-                         COLOR* output, COLORTYPE outputType);
+BOOL TranslateColorArray(HANDLE transform, const COLOR* input, DWORD count, COLORTYPE inputType, COLOR* output,
+                         COLORTYPE outputType);
 
 }  // namespace vdcolor

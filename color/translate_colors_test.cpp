@@ -102,8 +102,12 @@ TEST_F(TranslateColorsTest, TypesWithoutAPixelFormFailAndLeaveTheOutputAlone) {
     COLORTYPE in;
     COLORTYPE out;
   } cases[] = {
-      {COLOR_GRAY, COLOR_CMYK}, {COLOR_XYZ, COLOR_CMYK}, {COLOR_Lab, COLOR_CMYK},
-      {COLOR_RGB, COLOR_XYZ},   {COLOR_RGB, COLOR_Lab},  {COLOR_RGB, COLOR_NAMED},
+      {COLOR_GRAY, COLOR_CMYK},
+      {COLOR_XYZ, COLOR_CMYK},
+      {COLOR_Lab, COLOR_CMYK},
+      {COLOR_RGB, COLOR_XYZ},
+      {COLOR_RGB, COLOR_Lab},
+      {COLOR_RGB, COLOR_NAMED},
       {COLOR_RGB, static_cast<COLORTYPE>(0)},
   };
   for (const Case& c : cases) {

@@ -43,9 +43,12 @@ struct PresetKeys {
   const WCHAR* nv;
 };
 constexpr PresetKeys kPresetKeys[kPresetCount] = {
-    {u"StdMonitor_NT", u"StdMonitor_NV"},         {u"Vivid_NT", u"Vivid_NV"},
-    {u"HighBrightness_NT", u"HighBrightness_NV"}, {u"DigitalCamera_NT", u"DigitalCamera_NV"},
-    {u"sRGB_NT", u"sRGB_NV"},                     {u"Auto_NT", u"Auto_NV"},
+    {u"StdMonitor_NT", u"StdMonitor_NV"},
+    {u"Vivid_NT", u"Vivid_NV"},
+    {u"HighBrightness_NT", u"HighBrightness_NV"},
+    {u"DigitalCamera_NT", u"DigitalCamera_NV"},
+    {u"sRGB_NT", u"sRGB_NV"},
+    {u"Auto_NT", u"Auto_NV"},
 };
 
 // Words that stand for a record number of COLORMATCHING_FILE.
@@ -71,8 +74,8 @@ constexpr DWORD kMaxDriverRecord = 1u << 20;
 std::optional<std::u16string> CapabilityFileOf(HANDLE printer) {
   if (printer == nullptr) return std::nullopt;
   DWORD needed = 0;
-  if (GetPrinterDriverW(printer, nullptr, 3, nullptr, 0, &needed) ||
-      GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed < sizeof(DRIVER_INFO_3W) || needed > kMaxDriverRecord) {
+  if (GetPrinterDriverW(printer, nullptr, 3, nullptr, 0, &needed) || GetLastError() != ERROR_INSUFFICIENT_BUFFER ||
+      needed < sizeof(DRIVER_INFO_3W) || needed > kMaxDriverRecord) {
     return std::nullopt;
   }
   // DWORD-sized elements keep the record's pointers aligned.
@@ -136,8 +139,8 @@ INT ReadColorSetCount(HANDLE printer, const WCHAR* driverName, const WCHAR* sect
   return file.empty() ? 0 : ColorSetCountIn(file.c_str(), section);
 }
 
-BOOL ReadColorSet(HANDLE printer, const WCHAR* driverName, const WCHAR* section, INT index, WCHAR* name,
-                  DWORD nameSize, INT* identifier) {
+BOOL ReadColorSet(HANDLE printer, const WCHAR* driverName, const WCHAR* section, INT index, WCHAR* name, DWORD nameSize,
+                  INT* identifier) {
   const std::u16string file = ModelFileOfPrinter(printer, driverName, u"CCMInfoFile", true);
   if (file.empty()) {
     if (name != nullptr && nameSize > 0) name[0] = 0;

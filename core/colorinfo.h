@@ -43,8 +43,8 @@ DWORD FindJobInfoModule(HANDLE printer, const WCHAR* driverName, WCHAR* path, DW
 // when there is no such file.
 INT ReadColorSetCount(HANDLE printer, const WCHAR* driverName, const WCHAR* section);
 // 1 and the set's name and identifier when "SettingID"index exists, else 0.
-BOOL ReadColorSet(HANDLE printer, const WCHAR* driverName, const WCHAR* section, INT index, WCHAR* name,
-                  DWORD nameSize, INT* identifier);
+BOOL ReadColorSet(HANDLE printer, const WCHAR* driverName, const WCHAR* section, INT index, WCHAR* name, DWORD nameSize,
+                  INT* identifier);
 // Writes "Update" = "0" in section "Config" of the colour-matching information file; FALSE
 // when there is no such file or it cannot be written.
 BOOL ClearColorUpdate(HANDLE printer, const WCHAR* driverName);

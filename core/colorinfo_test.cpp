@@ -65,8 +65,8 @@ TEST(CapabilityFileTest, ListWithoutItsTerminatorEndsAtTheGivenLength) {
 class ColorInfoTest : public vdtesting::PlatformTest {};
 
 TEST_F(ColorInfoTest, CapabilityFileNamesTheModelsSection) {
-  const char16_t* cap = Write(u"C:\\DRV\\M.CAP",
-                              "[Capability]\nVD Rastix C2300=C2300\n[C2300]\nCCMInfoFile=M.CCM\nJobInfoWMK=J.DLL\n");
+  const char16_t* cap =
+      Write(u"C:\\DRV\\M.CAP", "[Capability]\nVD Rastix C2300=C2300\n[C2300]\nCCMInfoFile=M.CCM\nJobInfoWMK=J.DLL\n");
   EXPECT_EQ(CapabilityModelValue(cap, u"VD Rastix C2300", u"CCMInfoFile"), u"M.CCM");
   EXPECT_EQ(CapabilityModelValue(cap, u"vd rastix c2300", u"JobInfoWMK"), u"J.DLL");
   EXPECT_EQ(CapabilityModelValue(cap, u"VD Rastix C3500", u"CCMInfoFile"), u"");

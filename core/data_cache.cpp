@@ -39,8 +39,7 @@ constexpr size_t kSlotSize = sizeof(MODEL_RECORD*);
 WCHAR FoldAscii(WCHAR c) { return (c >= u'a' && c <= u'z') ? static_cast<WCHAR>(c - u'a' + u'A') : c; }
 
 bool NameFits(const WCHAR* modelName) {
-  return modelName != nullptr && modelName[0] != 0 &&
-         std::u16string_view(modelName).size() <= kModelRecordNameChars;
+  return modelName != nullptr && modelName[0] != 0 && std::u16string_view(modelName).size() <= kModelRecordNameChars;
 }
 
 bool SameStamp(const SHORT* a, const SHORT* b, size_t count) {
@@ -171,9 +170,9 @@ void DataCache::ReloadModelRecord(MODEL_RECORD* record, const WCHAR* modelName, 
                     ModelRecordIsSound(image.Record);
   // A file that names another model is not this model's, whatever the library: taking it would
   // leave the record under a name no lookup finds.
-  const bool named = read && (rules_.checkCacheStamps
-                                  ? lstrcmpiW(image.Record.Description.szModelName, modelName) == 0
-                                  : ModelNamesEqualAscii(image.Record.Description.szModelName, modelName));
+  const bool named =
+      read && (rules_.checkCacheStamps ? lstrcmpiW(image.Record.Description.szModelName, modelName) == 0
+                                       : ModelNamesEqualAscii(image.Record.Description.szModelName, modelName));
   const bool stampMatches = named && SameStamp(image.Record.wDataVersion, current.version, 4);
   if (named && (stampMatches || !rules_.checkCacheStamps)) {
     std::memcpy(record, &image.Record, sizeof(MODEL_RECORD));

@@ -101,14 +101,14 @@ std::optional<std::u16string> ModelCachePath(const WCHAR* modelName) {
 }
 
 bool ReadCacheFile(const std::u16string& path, void* image, size_t size) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
+  HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD high = 0;
   DWORD low = GetFileSize(file, &high);
   DWORD read = 0;
-  const bool ok = high == 0 && low == size && ReadFile(file, image, static_cast<DWORD>(size), &read, nullptr) &&
-                  read == size;
+  const bool ok =
+      high == 0 && low == size && ReadFile(file, image, static_cast<DWORD>(size), &read, nullptr) && read == size;
   CloseHandle(file);
   return ok;
 }

@@ -28,8 +28,8 @@ constexpr const char16_t* kModelCache = u"C:\\WINDOWS\\system32\\D.cah";
 void WriteFile(const char16_t* file, const void* data, size_t size) {
   auto host = vdplatform::HostPath(file);
   if (!host) return;
-  std::ofstream(*host, std::ios::binary | std::ios::trunc).write(static_cast<const char*>(data),
-                                                                 static_cast<std::streamsize>(size));
+  std::ofstream(*host, std::ios::binary | std::ios::trunc)
+      .write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
 void WriteText(const char16_t* file, const std::string& text) { WriteFile(file, text.data(), text.size()); }
@@ -85,7 +85,8 @@ unsigned Walk(const vdcore::MODEL_RECORD& record, const vdcore::GLOBAL_PAPER_TAB
       INT index = d->PaperList[i];
       if (static_cast<size_t>(index) < papers.count) sum += static_cast<unsigned>(papers.Papers[index].wPaperCode);
     }
-    for (SHORT i = 0; i < d->wMediaTypeCount; ++i) sum += static_cast<unsigned>(vdcore::kMedia[d->MediaTypeList[i]].code);
+    for (SHORT i = 0; i < d->wMediaTypeCount; ++i)
+      sum += static_cast<unsigned>(vdcore::kMedia[d->MediaTypeList[i]].code);
     for (const WCHAR* c = d->szModelName; *c; ++c) sum += *c;
   }
   for (SHORT i = 0; i < record.wMediaCount; ++i) sum += record.MediaRecords[i].dwCapabilities;

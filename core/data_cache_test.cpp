@@ -37,8 +37,8 @@ void WriteBytes(const char16_t* file, const void* data, size_t size) {
   auto host = vdplatform::HostPath(file);
   ASSERT_TRUE(host);
   fs::create_directories(host->parent_path());
-  std::ofstream(*host, std::ios::binary | std::ios::trunc).write(static_cast<const char*>(data),
-                                                                 static_cast<std::streamsize>(size));
+  std::ofstream(*host, std::ios::binary | std::ios::trunc)
+      .write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
 bool Exists(const char16_t* file) {
@@ -331,8 +331,9 @@ TEST_F(DataCacheTest, LookupComparesNamesFoldingOnlyAsciiLetters) {
     bool found;
   };
   const Case kCases[] = {
-      {u"VD Rastix T100", true}, {u"vd rastix t100", true}, {u"VD RASTIX T100", true},
-      {u"VD Rastix T10", false}, {u"VD Rastix T1000", false}, {u"", false}, {nullptr, false},
+      {u"VD Rastix T100", true}, {u"vd rastix t100", true},   {u"VD RASTIX T100", true},
+      {u"VD Rastix T10", false}, {u"VD Rastix T1000", false}, {u"", false},
+      {nullptr, false},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(settings.FindModelRecord(c.name) != nullptr, c.found) << (c.name ? "name" : "null");

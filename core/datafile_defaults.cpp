@@ -131,12 +131,12 @@ namespace {
 
 // How a key is read and stored.
 enum class Kind {
-  kInt16,      // GetPrivateProfileInt, stored as 16 bits
-  kInt32,      // GetPrivateProfileInt, stored as 32 bits
-  kNumber32,   // read as a string (decimal or 0x hex), 32 bits
-  kNumber16,   // read as a string, 16 bits
-  kByte,       // GetPrivateProfileInt, stored as one byte
-  kFaceName,   // quoted string, WCHAR[32]
+  kInt16,     // GetPrivateProfileInt, stored as 16 bits
+  kInt32,     // GetPrivateProfileInt, stored as 32 bits
+  kNumber32,  // read as a string (decimal or 0x hex), 32 bits
+  kNumber16,  // read as a string, 16 bits
+  kByte,      // GetPrivateProfileInt, stored as one byte
+  kFaceName,  // quoted string, WCHAR[32]
 };
 
 struct DefaultKey {

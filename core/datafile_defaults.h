@@ -11,9 +11,9 @@ namespace vdcore {
 
 struct MODEL_DEFAULTS {
   WCHAR szModelName[128];
-  INT dwFitPage;        // UDfitpage
-  INT dwFitPaperSize;   // code of the paper at the model's default paper position
-  SHORT wFitPaperWidth;   // that paper's size in 0.1 mm
+  INT dwFitPage;         // UDfitpage
+  INT dwFitPaperSize;    // code of the paper at the model's default paper position
+  SHORT wFitPaperWidth;  // that paper's size in 0.1 mm
   SHORT wFitPaperLength;
   SHORT wCoverPrint;
   SHORT wSourceCover;  // a source code
@@ -63,7 +63,7 @@ struct MODEL_DEFAULTS {
   SHORT wOutputBin;
   DWORD dwFinishing;
   SHORT wColorProcessMode;
-  SHORT wDuplex;  // UDdmDuplex
+  SHORT wDuplex;            // UDdmDuplex
   SHORT wColorModeDefault;  // UDcolormode: 0 colour, 1 colour with manual adjustment, 2 mono
   SHORT wHalftone;
   SHORT wColorAdjust;
@@ -137,7 +137,7 @@ struct MODEL_DEFAULTS {
 // Reads the UD keys of `file` into `out`. The first pass (DefaultFile) starts every field from
 // its built-in default; the second pass (CustomFile) starts from what the first pass left.
 // Both fill the model name and the default paper fields from `model` and `papers`.
-void ReadModelDefaults(const MODEL_DESCRIPTION& model, const GLOBAL_PAPER_TABLE& papers,
-                       const WCHAR* modelName, const WCHAR* file, MODEL_DEFAULTS* out, bool secondPass);
+void ReadModelDefaults(const MODEL_DESCRIPTION& model, const GLOBAL_PAPER_TABLE& papers, const WCHAR* modelName,
+                       const WCHAR* file, MODEL_DEFAULTS* out, bool secondPass);
 
 }  // namespace vdcore

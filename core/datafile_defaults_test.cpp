@@ -80,9 +80,10 @@ TEST_F(ModelDefaultsTest, MissingFilesGiveTheBuiltInRecord) {
 }
 
 TEST_F(ModelDefaultsTest, KeysReadAsStringsTakeHexAndKeepTheEarlierValue) {
-  MODEL_DEFAULTS d = Read("[LAYOUTTYPE]\nUDdwRegistColor=0x0000FF\n[ETC]\nUDBandWidth_Nup=120\n"
-                          "[WATERMARK]\nUDdwColor=255\n",
-                          "[ETC]\nUDBandWidth_BookLet=0x20\n[WATERMARK]\nUDdwColor=\n");
+  MODEL_DEFAULTS d = Read(
+      "[LAYOUTTYPE]\nUDdwRegistColor=0x0000FF\n[ETC]\nUDBandWidth_Nup=120\n"
+      "[WATERMARK]\nUDdwColor=255\n",
+      "[ETC]\nUDBandWidth_BookLet=0x20\n[WATERMARK]\nUDdwColor=\n");
   EXPECT_EQ(d.dwRegistColor, 255u);
   EXPECT_EQ(d.wBandWidth_Nup, 120);
   EXPECT_EQ(d.wBandWidth_BookLet, 32);
@@ -109,9 +110,10 @@ TEST_F(ModelDefaultsTest, SpoolEmfIsInvertedByTheSecondPass) {
 }
 
 TEST_F(ModelDefaultsTest, SpecialRulesOfSingleKeys) {
-  MODEL_DEFAULTS d = Read("[COPIES]\nUDwJobType=2\n[PAPER]\nUDSource_Cover=2\n[WATERMARK]\nUDlfItalic=257\n"
-                          "UDszFont=\"An Extremely Long Watermark Face Name Of Forty\"\n",
-                          "[PAPER]\nUDSource_Cover=12\n");
+  MODEL_DEFAULTS d = Read(
+      "[COPIES]\nUDwJobType=2\n[PAPER]\nUDSource_Cover=2\n[WATERMARK]\nUDlfItalic=257\n"
+      "UDszFont=\"An Extremely Long Watermark Face Name Of Forty\"\n",
+      "[PAPER]\nUDSource_Cover=12\n");
   EXPECT_EQ(d.wJobType, 0) << "a nonzero job type is stored as 0";
   EXPECT_EQ(d.bWatermarkItalic, 1) << "stored as one byte";
   EXPECT_EQ(std::u16string(d.szWatermarkFont), u"An Extremely Long Watermark Fac") << "31 characters";

@@ -34,8 +34,8 @@ bool PrepareRoot() {
 void WriteFile(const char16_t* file, const uint8_t* data, size_t size) {
   auto host = vdplatform::HostPath(file);
   if (!host) return;
-  std::ofstream(*host, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                 static_cast<std::streamsize>(size));
+  std::ofstream(*host, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
 }  // namespace

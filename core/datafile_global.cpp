@@ -13,24 +13,23 @@ namespace vdcore {
 
 const PaperName kPaperNames[kPaperNameCount] = {
     // code, name string, help identifier
-    {9, 300, 9000},   {11, 301, 9001},  {70, 302, 9002},  {13, 303, 9003},  {263, 304, 9004},
-    {1, 305, 9005},   {5, 306, 9006},   {14, 307, 9007},  {7, 308, 9008},   {43, 309, 9009},
-    {82, 310, 9010},  {73, 311, 9011},  {74, 312, 9012},  {91, 313, 9013},  {264, 314, 9014},
-    {27, 315, 9015},  {28, 316, 9016},  {20, 317, 9017},  {37, 321, 9021},  {256, 320, 9020},
-    {19, 322, 9022},  {30, 323, 9023},  {266, 324, 9024}, {8, 325, 9025},   {12, 326, 9026},
-    {267, 327, 9027}, {268, 328, 9028}, {3, 329, 9029},   {269, 330, 9030}, {270, 331, 9031},
-    {271, 332, 9032}, {30, 323, 9023},  {256, 320, 9020}, {8, 318, 9018},   {12, 319, 9019},
+    {9, 300, 9000},   {11, 301, 9001},  {70, 302, 9002},  {13, 303, 9003}, {263, 304, 9004}, {1, 305, 9005},
+    {5, 306, 9006},   {14, 307, 9007},  {7, 308, 9008},   {43, 309, 9009}, {82, 310, 9010},  {73, 311, 9011},
+    {74, 312, 9012},  {91, 313, 9013},  {264, 314, 9014}, {27, 315, 9015}, {28, 316, 9016},  {20, 317, 9017},
+    {37, 321, 9021},  {256, 320, 9020}, {19, 322, 9022},  {30, 323, 9023}, {266, 324, 9024}, {8, 325, 9025},
+    {12, 326, 9026},  {267, 327, 9027}, {268, 328, 9028}, {3, 329, 9029},  {269, 330, 9030}, {270, 331, 9031},
+    {271, 332, 9032}, {30, 323, 9023},  {256, 320, 9020}, {8, 318, 9018},  {12, 319, 9019},
 };
 
 const SourceEntry kSources[kSourceCount] = {
     // code, name string, source bit
-    {7, 211, 0x80}, {1, 200, 0x01}, {259, 201, 0x02}, {260, 204, 0x10},
+    {7, 211, 0x80},   {1, 200, 0x01},   {259, 201, 0x02}, {260, 204, 0x10},
     {261, 209, 0x20}, {262, 210, 0x40}, {258, 202, 0x08}, {4, 203, 0x04},
 };
 
 const MediaEntry kMedia[kMediaCount] = {
     // media code, name string
-    {0, 1314}, {1, 1302}, {2, 1301}, {3, 1304}, {4, 1303},  {5, 1308},
+    {0, 1314}, {1, 1302}, {2, 1301},  {3, 1304},  {4, 1303},  {5, 1308},
     {9, 1309}, {7, 1306}, {10, 1310}, {11, 1311}, {12, 1312}, {13, 1315},
 };
 
@@ -79,7 +78,8 @@ void ParseLayoutLine(std::u16string_view text, PAPER_LAYOUT& layout) {
   for (size_t i = 0; i < stored; ++i) layout.Data[i] = static_cast<BYTE>(block[i]);
   // The count says how many bytes a reader takes from Data: never more than it holds.
   LONG count = values[4];
-  layout.wDataBytes = static_cast<SHORT>(count < 0 ? 0 : (count > LONG{kPaperLayoutBytes} ? LONG{kPaperLayoutBytes} : count));
+  layout.wDataBytes =
+      static_cast<SHORT>(count < 0 ? 0 : (count > LONG{kPaperLayoutBytes} ? LONG{kPaperLayoutBytes} : count));
 }
 
 std::u16string Numbered(const char16_t* prefix, size_t n) {
@@ -126,8 +126,7 @@ INT ResolutionForQuality(const MODEL_DESCRIPTION& model, SHORT quality, SHORT de
   return entry < 0 ? 0 : kResolutions[entry].dpi;
 }
 
-DWORD VariantFlagsForQuality(const MODEL_DESCRIPTION& model, SHORT quality, SHORT defaultQuality,
-                             SHORT resVariant) {
+DWORD VariantFlagsForQuality(const MODEL_DESCRIPTION& model, SHORT quality, SHORT defaultQuality, SHORT resVariant) {
   SHORT effective = QualityPosition(quality) >= 0 ? quality : defaultQuality;
   if ((model.PrinterInfoFlags & kFlagTrue1200) && effective == -3 && resVariant != 0) {
     return kVariant1200Lines;

@@ -36,7 +36,7 @@ struct PAPER_RECORD {
   SHORT wLengthDots;
   PAPER_LAYOUT Portrait;
   PAPER_LAYOUT Landscape;
-  SHORT wWidthMm;   // 0.1 mm; 0 when the file gives none (see PaperWidthMm)
+  SHORT wWidthMm;  // 0.1 mm; 0 when the file gives none (see PaperWidthMm)
   SHORT wLengthMm;
 };
 static_assert(sizeof(PAPER_LAYOUT) == 18);
@@ -100,8 +100,7 @@ inline constexpr DWORD kVariant1200Lines = 0x20;
 INT ResolutionForQuality(const MODEL_DESCRIPTION& model, SHORT quality, SHORT defaultQuality);
 // The variant flags of the same entry; on a model with the True1200 flag, DMRES_MEDIUM with
 // `resVariant` set gives kVariant1200Lines.
-DWORD VariantFlagsForQuality(const MODEL_DESCRIPTION& model, SHORT quality, SHORT defaultQuality,
-                             SHORT resVariant);
+DWORD VariantFlagsForQuality(const MODEL_DESCRIPTION& model, SHORT quality, SHORT defaultQuality, SHORT resVariant);
 
 // Reads section AllPaper of `file` (a Windows path): papers 1, 2, ... up to 64 while
 // "AllPaper"n exists. A missing file or section leaves the table empty. Returns the count.

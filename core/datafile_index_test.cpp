@@ -99,14 +99,10 @@ TEST_F(IndexFileTest, SettingsComeFromTheModelSectionThenGeneral) {
     std::u16string expected;
   };
   const Case kCases[] = {
-      {kSettingHelpFile, u"VD Rastix C2300", u"C23.HLP"},
-      {kSettingHelpFile, u"VD Rastix C3500", u"VDRX.HLP"},
-      {kSettingHelpFile, nullptr, u"VDRX.HLP"},
-      {kSettingStringResDLL, u"VD Rastix C2300", u"VDRXS%s.DLL"},
-      {kSettingVNSPOOL, nullptr, u"VDSPOOL.DLL"},
-      {kSettingJBIG_W2k, u"VD Rastix C2300", u""},
-      {kDriverSettingKeyCount, u"VD Rastix C2300", u""},
-      {12345, nullptr, u""},
+      {kSettingHelpFile, u"VD Rastix C2300", u"C23.HLP"}, {kSettingHelpFile, u"VD Rastix C3500", u"VDRX.HLP"},
+      {kSettingHelpFile, nullptr, u"VDRX.HLP"},           {kSettingStringResDLL, u"VD Rastix C2300", u"VDRXS%s.DLL"},
+      {kSettingVNSPOOL, nullptr, u"VDSPOOL.DLL"},         {kSettingJBIG_W2k, u"VD Rastix C2300", u""},
+      {kDriverSettingKeyCount, u"VD Rastix C2300", u""},  {12345, nullptr, u""},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.key);

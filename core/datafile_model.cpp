@@ -86,8 +86,8 @@ constexpr INT kInchCountries[] = {1, 2, 51, 52, 54, 56, 57, 58, 591, 593, 595, 5
 
 // Reads a list key (CustomFile first) of indexes below `tableSize` into `out`; entries that
 // index past their table are left out, so that no reader of the list indexes past it.
-SHORT ReadIndexList(const WCHAR* customFile, const WCHAR* defaultFile, const WCHAR* key,
-                    std::u16string_view builtIn, size_t tableSize, INT* out, size_t capacity) {
+SHORT ReadIndexList(const WCHAR* customFile, const WCHAR* defaultFile, const WCHAR* key, std::u16string_view builtIn,
+                    size_t tableSize, INT* out, size_t capacity) {
   std::u16string text = CustomThenDefault(customFile, defaultFile, kSection, key);
   std::u16string_view value = text.empty() ? builtIn : std::u16string_view(text);
   LONG parsed[kPaperListCapacity] = {};
@@ -148,15 +148,15 @@ void ReadModelDescription(const WCHAR* modelName, const WCHAR* defaultFile, cons
   // model and replaces it by the inch or millimetre list otherwise.
   out->wPaperCount = ReadIndexList(customFile, defaultFile, u"PaperSize", kDefaultPapers, kPaperTableCapacity,
                                    out->PaperList, kPaperListCapacity);
-  out->wPaperCountInch = ReadIndexList(customFile, defaultFile, u"PaperSize_inch", kDefaultPapers,
-                                       kPaperTableCapacity, out->PaperListInch, kPaperListCapacity);
+  out->wPaperCountInch = ReadIndexList(customFile, defaultFile, u"PaperSize_inch", kDefaultPapers, kPaperTableCapacity,
+                                       out->PaperListInch, kPaperListCapacity);
   out->wPaperCountMm = ReadIndexList(customFile, defaultFile, u"PaperSize_mm", kDefaultPapers, kPaperTableCapacity,
                                      out->PaperListMm, kPaperListCapacity);
 
   // Sources and paper types are stored as codes, media types as media-table indexes.
   INT sources[kShortListCapacity] = {};
-  out->wSourceCount = ReadIndexList(customFile, defaultFile, u"Source", u"0,7,1,2,6", kSourceCount, sources,
-                                    kShortListCapacity);
+  out->wSourceCount =
+      ReadIndexList(customFile, defaultFile, u"Source", u"0,7,1,2,6", kSourceCount, sources, kShortListCapacity);
   for (SHORT i = 0; i < out->wSourceCount; ++i) out->SourceList[i] = kSources[sources[i]].code;
   INT paperTypes[kShortListCapacity] = {};
   out->wPaperTypeCount = ReadIndexList(customFile, defaultFile, u"PaperType", u"0,5,1,4,6,7,3,2", kPaperTypeCount,
@@ -173,8 +173,8 @@ void ReadModelDescription(const WCHAR* modelName, const WCHAR* defaultFile, cons
 
   std::u16string quality = CustomThenDefault(customFile, defaultFile, kSection, u"QualityType");
   LONG entries[kQualityEntries] = {-1, -1, -1, -1};  // positions the value leaves out are not offered
-  ParseList(quality.empty() ? std::u16string_view(u"3,2,1,0") : std::u16string_view(quality), entries,
-            kQualityEntries, Sign::kSigned);
+  ParseList(quality.empty() ? std::u16string_view(u"3,2,1,0") : std::u16string_view(quality), entries, kQualityEntries,
+            Sign::kSigned);
   for (size_t i = 0; i < kQualityEntries; ++i) out->QualityType[i] = static_cast<SHORT>(entries[i]);
 
   DWORD flags = kDefaultPrinterInfoFlags;

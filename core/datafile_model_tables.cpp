@@ -57,8 +57,7 @@ constexpr LimitKey kLimitKeys[kLimitRecordCount] = {
 
 }  // namespace
 
-size_t ReadSubstitutionTable(const WCHAR* defaultFile, const WCHAR* customFile, SUBST_ENTRY* out,
-                             size_t capacity) {
+size_t ReadSubstitutionTable(const WCHAR* defaultFile, const WCHAR* customFile, SUBST_ENTRY* out, size_t capacity) {
   if (out == nullptr) return 0;
   size_t count = 0;
   for (; count < capacity; ++count) {
@@ -105,7 +104,8 @@ size_t ReadMediaRecords(const WCHAR* defaultFile, const WCHAR* customFile, MEDIA
     record.wMediaCode = kMedia[count].code;
     record.wNameId = kMedia[count].nameId;
     std::u16string value = CustomThenDefault(customFile, defaultFile, u"AllMediatype", Number(count + 1).c_str());
-    record.dwCapabilities = ParseCapabilityString(value.empty() ? kDefaultCapabilityString : std::u16string_view(value));
+    record.dwCapabilities =
+        ParseCapabilityString(value.empty() ? kDefaultCapabilityString : std::u16string_view(value));
   }
   return count;
 }

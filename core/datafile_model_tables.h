@@ -55,21 +55,18 @@ static_assert(sizeof(MEDIA_RECORD) == 20);
 
 // Section SUBSTTABLE, keys "1" upwards until a key is in neither file or `capacity` entries are
 // read. Each value: "resident face", "TrueType face", flag word. Returns the entries read.
-size_t ReadSubstitutionTable(const WCHAR* defaultFile, const WCHAR* customFile, SUBST_ENTRY* out,
-                             size_t capacity);
+size_t ReadSubstitutionTable(const WCHAR* defaultFile, const WCHAR* customFile, SUBST_ENTRY* out, size_t capacity);
 
 // Section USERFREESIZE into the six limit records, in LimitSet order.
-void ReadCustomSizeLimits(const WCHAR* defaultFile, const WCHAR* customFile,
-                          LIMIT_RECORD out[kLimitRecordCount]);
+void ReadCustomSizeLimits(const WCHAR* defaultFile, const WCHAR* customFile, LIMIT_RECORD out[kLimitRecordCount]);
 
 // Section PaperSourceType: the capability word of each of the first `paperCount` papers of the
 // global table (at most `capacity`).
-void ReadPaperCapabilities(const WCHAR* defaultFile, const WCHAR* customFile, size_t paperCount,
-                           DWORD* out, size_t capacity);
+void ReadPaperCapabilities(const WCHAR* defaultFile, const WCHAR* customFile, size_t paperCount, DWORD* out,
+                           size_t capacity);
 
 // Section AllMediatype: one record per media type of the built-in media table. Returns the
 // number of records filled.
-size_t ReadMediaRecords(const WCHAR* defaultFile, const WCHAR* customFile, MEDIA_RECORD* out,
-                        size_t capacity);
+size_t ReadMediaRecords(const WCHAR* defaultFile, const WCHAR* customFile, MEDIA_RECORD* out, size_t capacity);
 
 }  // namespace vdcore

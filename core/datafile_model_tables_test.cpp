@@ -23,7 +23,8 @@ using ModelTablesTest = vdtesting::PlatformTest;
 
 TEST_F(ModelTablesTest, SubstitutionTableKeepsTheFirst32Entries) {
   std::string text = "[SUBSTTABLE]\n";
-  for (int n = 1; n <= 40; ++n) text += std::to_string(n) + "=\"Resident " + std::to_string(n) + "\", \"Face\", 0x0901\n";
+  for (int n = 1; n <= 40; ++n)
+    text += std::to_string(n) + "=\"Resident " + std::to_string(n) + "\", \"Face\", 0x0901\n";
   Write(kDefault, text);
   Write(kCustom, "[SUBSTTABLE]\n2=\"Times, Roman\",\"Times New Roman\",0x0801\n");
   SUBST_ENTRY entries[kSubstitutionCapacity + 1] = {};
@@ -45,8 +46,9 @@ TEST_F(ModelTablesTest, SubstitutionTableEndsAtTheFirstMissingKey) {
 }
 
 TEST_F(ModelTablesTest, CustomSizeLimitsInRecordOrder) {
-  Write(kDefault, "[USERFREESIZE]\nUDFreeSize_Portrait=2159, 3556, 2550, 4200, 900, 1480, 1063, 1748\n"
-                  "UDDPIChange_Portrait=1, 2, 3, 4, 5, 6, 7, 8\n");
+  Write(kDefault,
+        "[USERFREESIZE]\nUDFreeSize_Portrait=2159, 3556, 2550, 4200, 900, 1480, 1063, 1748\n"
+        "UDDPIChange_Portrait=1, 2, 3, 4, 5, 6, 7, 8\n");
   Write(kCustom, "[USERFREESIZE]\nUDDPIChange_Portrait=11, 12, 13, 14, 15, 16, 17, 18\n");
   LIMIT_RECORD limits[kLimitRecordCount] = {};
   ReadCustomSizeLimits(kDefault, kCustom, limits);

@@ -68,13 +68,12 @@ struct TokenRule {
 };
 
 // Position letters and their bits, in the order they stand in the token.
-constexpr Position kTray[] = {{u'1', 0x1},  {u'2', 0x2},  {u'3', 0x10}, {u'4', 0x20},  {u'5', 0x40},
-                              {u'A', 0x80}, {u'M', 0x4},  {u'P', 0x8},  {u'D', 0x100}, {u'F', 0x200}};
+constexpr Position kTray[] = {{u'1', 0x1},  {u'2', 0x2}, {u'3', 0x10}, {u'4', 0x20},  {u'5', 0x40},
+                              {u'A', 0x80}, {u'M', 0x4}, {u'P', 0x8},  {u'D', 0x100}, {u'F', 0x200}};
 constexpr Position kStacker[] = {{u'U', 0x10000}, {u'D', 0x20000}};
 constexpr Position kFinisherBins[] = {{u'U', 0x40000}, {u'D', 0x80000}};
-constexpr Position kJobSeparator[] = {{u'2', 0x1000000},  {u'3', 0x4000000},  {u'L', 0},
-                                      {u'2', 0x2000000},  {u'3', 0x8000000},  {u'P', 0x10000000},
-                                      {u'S', 0x40000000}};
+constexpr Position kJobSeparator[] = {{u'2', 0x1000000}, {u'3', 0x4000000},  {u'L', 0},         {u'2', 0x2000000},
+                                      {u'3', 0x8000000}, {u'P', 0x10000000}, {u'S', 0x40000000}};
 
 constexpr TokenRule kCapabilityTokens[] = {
     {u"TRAY.", kTray, std::size(kTray), OnError::kOrBits, kCapTrayError, 0xFF},
@@ -195,8 +194,8 @@ std::u16string ParseQuoted(std::u16string_view text) {
   std::u16string result;
   result.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u'\\' && i + 3 < text.size() && text[i + 1] == u'x' &&
-        HexDigit(text[i + 2]) >= 0 && HexDigit(text[i + 3]) >= 0) {
+    if (text[i] == u'\\' && i + 3 < text.size() && text[i + 1] == u'x' && HexDigit(text[i + 2]) >= 0 &&
+        HexDigit(text[i + 3]) >= 0) {
       result.push_back(static_cast<char16_t>(HexDigit(text[i + 2]) * 16 + HexDigit(text[i + 3])));
       i += 3;
     } else {

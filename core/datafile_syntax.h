@@ -32,17 +32,16 @@ std::optional<bool> ParseYesNo(std::u16string_view text);
 
 // The text between the first pair of double quotes, with each \xHH turned into the single code
 // unit 0xHH. A value without an opening quote is taken whole (our profile reader keeps quotes,
-// but a reader that strips enclosing ones gives the bare text); a missing closing quote ends the text at the end of the value.
-// A backslash not followed by a lower-case x and two hexadecimal digits stays as it is.
+// but a reader that strips enclosing ones gives the bare text); a missing closing quote ends the text at the end of the
+// value. A backslash not followed by a lower-case x and two hexadecimal digits stays as it is.
 std::u16string ParseQuoted(std::u16string_view text);
 
 // Capability words.
-inline constexpr DWORD kCapTrayError = 0x000000FF;    // low byte on a bad TRAY token
-inline constexpr DWORD kCapStackerError = 0x00030000;  // both STK bits on a bad STK token
-inline constexpr DWORD kCapFinisherError = 0x000C0000;  // both FIN bits on a bad FIN token
+inline constexpr DWORD kCapTrayError = 0x000000FF;          // low byte on a bad TRAY token
+inline constexpr DWORD kCapStackerError = 0x00030000;       // both STK bits on a bad STK token
+inline constexpr DWORD kCapFinisherError = 0x000C0000;      // both FIN bits on a bad FIN token
 inline constexpr DWORD kCapJobSeparatorError = 0x5F000000;  // the whole word on a bad EJS token
-inline constexpr std::u16string_view kDefaultCapabilityString =
-    u"TRAY.12345AMPD_ + STK.UD + FIN.UD + EJS23L23PS";
+inline constexpr std::u16string_view kDefaultCapabilityString = u"TRAY.12345AMPD_ + STK.UD + FIN.UD + EJS23L23PS";
 
 // Parses a capability string (tokens separated by blanks and "+"). Unknown tokens are skipped.
 // `wellFormed`, when given, tells whether every token was known and had no wrong character.

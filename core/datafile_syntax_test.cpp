@@ -50,7 +50,9 @@ TEST(ValueSyntaxTest, Lists) {
     std::vector<LONG> expected;
   };
   const Case kCases[] = {
-      {u"0, 1, 2, 3, 5, 6, 7, 8, 9,10,11,12,13,14,15,16,20,17,18,33,34,19", Sign::kUnsigned, 64,
+      {u"0, 1, 2, 3, 5, 6, 7, 8, 9,10,11,12,13,14,15,16,20,17,18,33,34,19",
+       Sign::kUnsigned,
+       64,
        {0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 20, 17, 18, 33, 34, 19}},
       {u"3,-1,1,0", Sign::kSigned, 4, {3, -1, 1, 0}},
       {u"3,-1,1,0", Sign::kUnsigned, 4, {3, 1, 1, 0}},
@@ -86,10 +88,10 @@ TEST(ValueSyntaxTest, YesNo) {
     std::optional<bool> expected;
   };
   const Case kCases[] = {
-      {u"yes", true},        {u"YES", true},  {u"Yes ; comment", true}, {u"  yes", true},
-      {u"no", false},        {u"NO", false},  {u"nO", false},           {u"maybe", std::nullopt},
-      {u"y", std::nullopt},  {u"ye", std::nullopt}, {u"n", std::nullopt}, {u"", std::nullopt},
-      {u"1", std::nullopt},  {u"true", std::nullopt},
+      {u"yes", true},       {u"YES", true},          {u"Yes ; comment", true}, {u"  yes", true},
+      {u"no", false},       {u"NO", false},          {u"nO", false},           {u"maybe", std::nullopt},
+      {u"y", std::nullopt}, {u"ye", std::nullopt},   {u"n", std::nullopt},     {u"", std::nullopt},
+      {u"1", std::nullopt}, {u"true", std::nullopt},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(Narrow(c.text));
@@ -129,7 +131,8 @@ TEST(ValueSyntaxTest, CapabilityStrings) {
   const Case kCases[] = {
       {"tray 1, A and M with stacker U", u"TRAY.1____AM___ + STK.U_", 0x10085, true},
       {"built-in default", kDefaultCapabilityString, 0x5F0F01FF, true},
-      {"keywords in either case", u"tray.1_________+stk.U_+Fin._D+ejs2_L____", 0x1000000 | 0x80000 | 0x10000 | 0x1, true},
+      {"keywords in either case", u"tray.1_________+stk.U_+Fin._D+ejs2_L____", 0x1000000 | 0x80000 | 0x10000 | 0x1,
+       true},
       {"duplex and fit marks", u"TRAY.________DF", 0x300, true},
       {"unknown tokens are skipped", u"FOO.12 TRAY.1_________", 0x1, false},
       {"empty", u"", 0, true},
@@ -159,12 +162,9 @@ TEST(ValueSyntaxTest, FinisherType) {
     WORD expected;
   };
   const Case kCases[] = {
-      {kDefaultFinisherString, 0x1A1},
-      {u"PUNCH.234", 0x7},
-      {u"PUNCH.__4 + TRAY.1____", 0x14},
-      {u"PUNCH.2X_", kFinisherPunchBits},
-      {u"TRAY.1234", kFinisherTrayBits},
-      {u"", 0},
+      {kDefaultFinisherString, 0x1A1},   {u"PUNCH.234", 0x7},
+      {u"PUNCH.__4 + TRAY.1____", 0x14}, {u"PUNCH.2X_", kFinisherPunchBits},
+      {u"TRAY.1234", kFinisherTrayBits}, {u"", 0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(Narrow(c.text));

@@ -182,8 +182,7 @@ WCHAR FoldSystem(WCHAR c) {
   if (c < 0x80) return FoldAscii(c);
   if ((c >= 0xE0 && c <= 0xFE && c != 0xF7)) return static_cast<WCHAR>(c - 0x20);
   if (c == 0xFF) return 0x178;
-  if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 &&
-      c != 0x17F) {
+  if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 && c != 0x17F) {
     // Latin Extended-A pairs upper/lower on even/odd code points, shifted by one in two runs.
     bool oddRun = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
     if (oddRun ? (c % 2 == 0) : (c % 2 == 1)) return static_cast<WCHAR>(c - 1);
@@ -216,8 +215,7 @@ bool ModelNamesEqual(const WCHAR* a, const WCHAR* b, ModelNameMatch match) {
   return true;
 }
 
-bool IsOwnPrivatePart(const DEVMODEW* dm, size_t available, const WCHAR* modelName,
-                      ModelNameMatch match) {
+bool IsOwnPrivatePart(const DEVMODEW* dm, size_t available, const WCHAR* modelName, ModelNameMatch match) {
   if (dm == nullptr || available < kDevmodePublicSize) return false;
   if (dm->dmSize != kDevmodePublicSize || dm->dmDriverExtra <= kDevmodeMinForeignExtra) return false;
   if (dm->dmSpecVersion != kDevmodeSpecVersion || dm->dmDriverVersion != kDevmodeDriverVersion) {
@@ -228,8 +226,7 @@ bool IsOwnPrivatePart(const DEVMODEW* dm, size_t available, const WCHAR* modelNa
       kDevmodePublicSize + offsetof(DEVMODE_PRIVATE, szModelName) + sizeof(DEVMODE_PRIVATE::szModelName);
   if (available < kNameEnd) return false;
   WCHAR name[kModelNameChars];
-  std::memcpy(name, reinterpret_cast<const BYTE*>(dm) + kDevmodePublicSize +
-                        offsetof(DEVMODE_PRIVATE, szModelName),
+  std::memcpy(name, reinterpret_cast<const BYTE*>(dm) + kDevmodePublicSize + offsetof(DEVMODE_PRIVATE, szModelName),
               sizeof(name));
   return ModelNamesEqual(name, modelName, match);
 }

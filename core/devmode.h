@@ -222,7 +222,6 @@ bool ModelNamesEqual(const WCHAR* a, const WCHAR* b, ModelNameMatch match);
 // dmSize 220, dmDriverExtra above 663, the driver's spec and driver versions and the same
 // model name. `available` is the number of readable bytes at `dm`; a record shorter than its
 // header claims, or too short to hold the model name, is never accepted.
-bool IsOwnPrivatePart(const DEVMODEW* dm, size_t available, const WCHAR* modelName,
-                      ModelNameMatch match);
+bool IsOwnPrivatePart(const DEVMODEW* dm, size_t available, const WCHAR* modelName, ModelNameMatch match);
 
 }  // namespace vdcore

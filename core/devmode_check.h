@@ -14,8 +14,8 @@ inline std::string DevmodeRangeFault(const DRIVER_DEVMODE& dm) {
   const DEVMODEW& d = dm.dmPublic;
   const DEVMODE_PRIVATE& p = dm.dmPrivate;
   auto in = [](long long v, long long lo, long long hi) { return v >= lo && v <= hi; };
-#define VD_CHECK(field, ok)                                                   \
-  do {                                                                        \
+#define VD_CHECK(field, ok)                                                         \
+  do {                                                                              \
     if (!(ok)) return std::string(#field " ") + std::to_string((long long)(field)); \
   } while (0)
   VD_CHECK(d.dmSpecVersion, d.dmSpecVersion == kDevmodeSpecVersion);

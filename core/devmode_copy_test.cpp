@@ -15,7 +15,8 @@ namespace {
 // A record of `size` public and `extra` private bytes in a buffer of exactly that many bytes
 // (so the sanitizer sees any access past it), its bytes counting up from `seed`.
 struct Record {
-  Record(WORD size, WORD extra, WORD specVersion, BYTE seed) : bytes(std::make_unique<BYTE[]>(size + extra)), total(size + extra) {
+  Record(WORD size, WORD extra, WORD specVersion, BYTE seed)
+      : bytes(std::make_unique<BYTE[]>(size + extra)), total(size + extra) {
     for (size_t i = 0; i < total; ++i) bytes[i] = static_cast<BYTE>(seed + i);
     dm()->dmSpecVersion = specVersion;
     dm()->dmDriverVersion = 0x0500;
@@ -107,8 +108,8 @@ TEST(CopyOutDevmodeTest, OutputTakesTheSmallerOfInputAndCurrent) {
   // An output buffer shorter than the sizes the input asks for is refused.
   Record shortOutput(100, 0, 0, 0);
   Record bigInput(220, 1504, 0x0401, 3);
-  EXPECT_FALSE(CopyOutDevmode(current.dm(), current.total, bigInput.dm(), bigInput.total, shortOutput.dm(),
-                              shortOutput.total));
+  EXPECT_FALSE(
+      CopyOutDevmode(current.dm(), current.total, bigInput.dm(), bigInput.total, shortOutput.dm(), shortOutput.total));
 }
 
 TEST(CopyOutDevmodeTest, WithoutInputTheWholeRecordIsCopied) {

@@ -77,8 +77,8 @@ BOOL BuildDefaultDevmode(DRIVER_DEVMODE* out, const DevmodeModel& model, const W
   p.wMonoTone2 = 128;
   p.wImageOption2 = 1;
   p.wColorFlags = u.wColorFlags;
-  d.dmColor = (u.wColorFlags & 0x1) ? (u.wColorModeDefault == 2 ? DMCOLOR_MONOCHROME : DMCOLOR_COLOR)
-                                    : DMCOLOR_MONOCHROME;
+  d.dmColor =
+      (u.wColorFlags & 0x1) ? (u.wColorModeDefault == 2 ? DMCOLOR_MONOCHROME : DMCOLOR_COLOR) : DMCOLOR_MONOCHROME;
   p.wImageOption3 = 2;
   p.wReserved9 = 0;
   p.wExpand = u.wExpand;
@@ -151,8 +151,8 @@ BOOL BuildDefaultDevmode(DRIVER_DEVMODE* out, const DevmodeModel& model, const W
 
   // 19-23: directions, paper checks, print mode, colour default, fonts, memory.
   p.wLandDirect = u.wLandDirect == 0 ? 1 : 0;
-  p.wPaperFlags = static_cast<WORD>(((facts.Has(kFlagA3Printer) && u.wLongEdge) ? 0x2 : 0) |
-                                    (u.wSizeCheck ? 0x1 : 0) | (u.wIntraySize ? 0x4 : 0));
+  p.wPaperFlags = static_cast<WORD>(((facts.Has(kFlagA3Printer) && u.wLongEdge) ? 0x2 : 0) | (u.wSizeCheck ? 0x1 : 0) |
+                                    (u.wIntraySize ? 0x4 : 0));
   p.wMPFisManual = u.wMPFisManual;
   p.wReserved8 = 1;
   p.wPrintMode = facts.Has(kFlagResidentFont) ? u.wPrintMode : 1;
@@ -207,7 +207,8 @@ BOOL BuildDefaultDevmode(DRIVER_DEVMODE* out, const DevmodeModel& model, const W
                                  (u.wDuplexUnit ? 0x08 : 0));
   p.dwJobTypeOption = u.dwJobTypeOption ? 3 : 2;
   p.wBlankPaperSkip = u.wBlankPaper_Skip;
-  p.wDetailFlags = static_cast<WORD>((u.wDriverExpand ? 0x0001 : 0) | (u.wTIFF ? 0x0080 : 0) | (u.wAdjLine ? 0x0008 : 0));
+  p.wDetailFlags =
+      static_cast<WORD>((u.wDriverExpand ? 0x0001 : 0) | (u.wTIFF ? 0x0080 : 0) | (u.wAdjLine ? 0x0008 : 0));
   if (u.wRop_MultiColor) p.wBlackFinish |= 0x100;
   if (facts.Has(kFlagMKK) && u.wAlMatte) p.wBlackFinish |= 0x20;
   if (u.wSpoolEMF) p.wDetailFlags |= 0x8000;

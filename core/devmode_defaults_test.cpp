@@ -95,7 +95,10 @@ TEST_F(BuildDefaultTest, ModelDefaultsAndFlagsDecideFields) {
   };
   const Case kCases[] = {
       {"booklet without the duplex unit becomes normal",
-       [](TestModel& m) { m.defaults.dwFinishingMode = 1; m.defaults.wDuplexUnit = 0; },
+       [](TestModel& m) {
+         m.defaults.dwFinishingMode = 1;
+         m.defaults.wDuplexUnit = 0;
+       },
        [](const DRIVER_DEVMODE& dm) { EXPECT_EQ(dm.dmPrivate.dwFinishingMode, 0); }},
       {"booklet with the unit takes the booklet binding margin",
        [](TestModel& m) {
@@ -110,7 +113,10 @@ TEST_F(BuildDefaultTest, ModelDefaultsAndFlagsDecideFields) {
          EXPECT_EQ(dm.dmPrivate.wBandWidth, 120);
        }},
       {"a model without duplex has no duplex value",
-       [](TestModel& m) { m.description.PrinterInfoFlags &= ~kFlagDuplex; m.defaults.wDuplex = 2; },
+       [](TestModel& m) {
+         m.description.PrinterInfoFlags &= ~kFlagDuplex;
+         m.defaults.wDuplex = 2;
+       },
        [](const DRIVER_DEVMODE& dm) { EXPECT_EQ(dm.dmPublic.dmDuplex, 0); }},
       {"monochrome model prints black only, mode 0",
        [](TestModel& m) { m.description.PrinterInfoFlags |= kFlagMonochrome; },
@@ -118,36 +124,45 @@ TEST_F(BuildDefaultTest, ModelDefaultsAndFlagsDecideFields) {
          EXPECT_EQ(dm.dmPrivate.wColorPrint, 0);
          EXPECT_EQ(dm.dmPrivate.wColorMode, 0);
        }},
-      {"colour mode default 2 gives a monochrome DEVMODE",
-       [](TestModel& m) { m.defaults.wColorModeDefault = 2; },
+      {"colour mode default 2 gives a monochrome DEVMODE", [](TestModel& m) { m.defaults.wColorModeDefault = 2; },
        [](const DRIVER_DEVMODE& dm) {
          EXPECT_EQ(dm.dmPublic.dmColor, DMCOLOR_MONOCHROME);
          EXPECT_EQ(dm.dmPrivate.wColorPrint, 0);
        }},
       {"MKK model: black finish 2 gives 4 and the derived fields",
-       [](TestModel& m) { m.description.PrinterInfoFlags |= kFlagMKK; m.defaults.wBlackFinish = 2; m.defaults.wAlMatte = 1; },
+       [](TestModel& m) {
+         m.description.PrinterInfoFlags |= kFlagMKK;
+         m.defaults.wBlackFinish = 2;
+         m.defaults.wAlMatte = 1;
+       },
        [](const DRIVER_DEVMODE& dm) {
          EXPECT_EQ(dm.dmPrivate.wBlackFinish, 0x24);
          EXPECT_EQ(dm.dmPrivate.wBlackMode, 0);
          EXPECT_EQ(dm.dmPrivate.wBlackFinish2, 3);
        }},
       {"page orders 2 and 3",
-       [](TestModel& m) { m.defaults.dwMultiPort = 2; m.defaults.dwMultiLand = 3; },
+       [](TestModel& m) {
+         m.defaults.dwMultiPort = 2;
+         m.defaults.dwMultiLand = 3;
+       },
        [](const DRIVER_DEVMODE& dm) { EXPECT_EQ(dm.dmPrivate.dwPageOrder, 0x00080004u); }},
-      {"a page order outside 0..3 sets no bit",
-       [](TestModel& m) { m.defaults.dwMultiPort = 4; },
+      {"a page order outside 0..3 sets no bit", [](TestModel& m) { m.defaults.dwMultiPort = 4; },
        [](const DRIVER_DEVMODE& dm) { EXPECT_EQ(dm.dmPrivate.dwPageOrder, 0x00010000u); }},
       {"zoom preset 2 is 115 percent", [](TestModel& m) { m.defaults.wExpand = 2; },
        [](const DRIVER_DEVMODE& dm) { EXPECT_EQ(dm.dmPublic.dmScale, 115); }},
       {"zoom preset outside the table means none",
-       [](TestModel& m) { m.defaults.wExpand = 9; m.defaults.wScale = 90; },
+       [](TestModel& m) {
+         m.defaults.wExpand = 9;
+         m.defaults.wScale = 90;
+       },
        [](const DRIVER_DEVMODE& dm) {
          EXPECT_EQ(dm.dmPrivate.wExpand, -1);
          EXPECT_EQ(dm.dmPublic.dmScale, 90);
        }},
       {"scale field off clears DM_SCALE", [](TestModel& m) { m.defaults.wScaleField = 0; },
        [](const DRIVER_DEVMODE& dm) { EXPECT_EQ(dm.dmPublic.dmFields & DM_SCALE, 0u); }},
-      {"300 dpi default without resident fonts", [](TestModel& m) {
+      {"300 dpi default without resident fonts",
+       [](TestModel& m) {
          m.defaults.wPrintQuality = -1;
          m.description.PrinterInfoFlags &= ~kFlagResidentFont;
        },
@@ -157,7 +172,10 @@ TEST_F(BuildDefaultTest, ModelDefaultsAndFlagsDecideFields) {
          EXPECT_EQ(dm.dmPrivate.wPrintMode2, 1);
        }},
       {"default source from the paper-type list",
-       [](TestModel& m) { m.description.iSourceOrder = -1; m.description.iPaperTypeOrder = 1; },
+       [](TestModel& m) {
+         m.description.iSourceOrder = -1;
+         m.description.iPaperTypeOrder = 1;
+       },
        [](const DRIVER_DEVMODE& dm) { EXPECT_EQ(dm.dmPublic.dmDefaultSource, 513); }},
       {"bad values of a data file are repaired",
        [](TestModel& m) {
@@ -178,7 +196,10 @@ TEST_F(BuildDefaultTest, ModelDefaultsAndFlagsDecideFields) {
          EXPECT_EQ(dm.dmPrivate.wTonerSave, 0);
        }},
       {"an A3Printer model with long-edge feed",
-       [](TestModel& m) { m.description.PrinterInfoFlags |= kFlagA3Printer; m.defaults.wIntraySize = 1; },
+       [](TestModel& m) {
+         m.description.PrinterInfoFlags |= kFlagA3Printer;
+         m.defaults.wIntraySize = 1;
+       },
        [](const DRIVER_DEVMODE& dm) { EXPECT_EQ(dm.dmPrivate.wPaperFlags, 0x7); }},
   };
   for (const Case& c : kCases) {
@@ -194,7 +215,8 @@ TEST_F(BuildDefaultTest, DefaultCustomPaperTakesTheCustomSize) {
   model_.description.iPaperOrder = testmodel::kCustom;
   DRIVER_DEVMODE dm = Build();
   EXPECT_EQ(dm.dmPublic.dmPaperSize, 256);
-  EXPECT_EQ(dm.dmPublic.dmFields & (DM_PAPERWIDTH | DM_PAPERLENGTH), static_cast<DWORD>(DM_PAPERWIDTH | DM_PAPERLENGTH));
+  EXPECT_EQ(dm.dmPublic.dmFields & (DM_PAPERWIDTH | DM_PAPERLENGTH),
+            static_cast<DWORD>(DM_PAPERWIDTH | DM_PAPERLENGTH));
   EXPECT_EQ(dm.dmPublic.dmPaperWidth, dm.dmPrivate.wCustomWidth);
 
   testmodel::SetLimits(model_.limits[kLimitsFreeSizePortrait], 2159, 3556, 0, 0);

@@ -104,8 +104,8 @@ void MergePaper(DRIVER_DEVMODE& r, const DEVMODEW& in, const ModelFacts& model, 
     }
   } else {
     UserPaper entry;
-    const bool found = code >= kFirstUserPaperCode && rules.userPapers &&
-                       rules.userPapers(rules.userPaperContext, code, &entry);
+    const bool found =
+        code >= kFirstUserPaperCode && rules.userPapers && rules.userPapers(rules.userPaperContext, code, &entry);
     if (found && model.WithinLimits(limits, entry.width, entry.length)) {
       d.dmPaperSize = code;
       d.dmPaperWidth = entry.width;
@@ -324,8 +324,8 @@ BOOL MergeDevmode(DRIVER_DEVMODE* result, const void* input, size_t inputBytes, 
   if (fields & DM_COPIES) d.dmCopies = std::clamp<SHORT>(in.dmCopies, 1, 999);
   if (p.wBlankPaperSkip != 0 && p.wBlankPaperSkip != 1) p.wBlankPaperSkip = 0;
   if (fields & DM_PRINTQUALITY) {
-    d.dmPrintQuality = (in.dmPrintQuality >= -4 && in.dmPrintQuality <= -1) ? in.dmPrintQuality
-                                                                            : facts.DefaultQuality();
+    d.dmPrintQuality =
+        (in.dmPrintQuality >= -4 && in.dmPrintQuality <= -1) ? in.dmPrintQuality : facts.DefaultQuality();
   }
 
   // 7-8: paper and its size.
@@ -369,7 +369,8 @@ BOOL MergeDevmode(DRIVER_DEVMODE* result, const void* input, size_t inputBytes, 
   }
 
   // 11-14: fonts, colour, collation, vertical resolution.
-  if (fields & DM_TTOPTION) d.dmTTOption = (in.dmTTOption >= 1 && in.dmTTOption <= 4) ? in.dmTTOption : static_cast<SHORT>(DMTT_DOWNLOAD);
+  if (fields & DM_TTOPTION)
+    d.dmTTOption = (in.dmTTOption >= 1 && in.dmTTOption <= 4) ? in.dmTTOption : static_cast<SHORT>(DMTT_DOWNLOAD);
   if ((fields & DM_COLOR) && (in.dmColor == DMCOLOR_MONOCHROME || in.dmColor == DMCOLOR_COLOR)) {
     d.dmColor = in.dmColor;
     if (p.wColorPrint == 0 && in.dmColor == DMCOLOR_COLOR) {

@@ -52,7 +52,8 @@ void WriteSeeds() {
   for (size_t size : sizes) {
     std::filesystem::path path = std::filesystem::path(folder) / ("devmode-" + std::to_string(size));
     if (std::filesystem::exists(path)) continue;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(&own), static_cast<std::streamsize>(size));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(&own), static_cast<std::streamsize>(size));
   }
 }
 

@@ -402,12 +402,20 @@ TEST_F(MergeTest, OutOfRangeFieldsTakeTheirReplacement) {
        [](const DRIVER_DEVMODE& r) { EXPECT_EQ(r.dmPrivate.wDizaling, 0xFD01); }},
       {"dithering 0xFE03 is kept", [](DRIVER_DEVMODE& d) { d.dmPrivate.wDizaling = 0xFE03; },
        [](const DRIVER_DEVMODE& r) { EXPECT_EQ(r.dmPrivate.wDizaling, 0xFE03); }},
-      {"page border 9", [](DRIVER_DEVMODE& d) { d.dmPrivate.dwPageBorder = 9; d.dmPrivate.wPageBorder = 1; },
+      {"page border 9",
+       [](DRIVER_DEVMODE& d) {
+         d.dmPrivate.dwPageBorder = 9;
+         d.dmPrivate.wPageBorder = 1;
+       },
        [](const DRIVER_DEVMODE& r) {
          EXPECT_EQ(r.dmPrivate.dwPageBorder, 1);
          EXPECT_EQ(r.dmPrivate.wPageBorder, 1);
        }},
-      {"N-up choice 9 and stale geometry", [](DRIVER_DEVMODE& d) { d.dmPrivate.dwMultiPage = 9; d.dmPrivate.dwNupPages = 9; },
+      {"N-up choice 9 and stale geometry",
+       [](DRIVER_DEVMODE& d) {
+         d.dmPrivate.dwMultiPage = 9;
+         d.dmPrivate.dwNupPages = 9;
+       },
        [](const DRIVER_DEVMODE& r) {
          EXPECT_EQ(r.dmPrivate.dwMultiPage, 0);
          EXPECT_EQ(r.dmPrivate.dwNupPages, 1);
@@ -418,7 +426,11 @@ TEST_F(MergeTest, OutOfRangeFieldsTakeTheirReplacement) {
          EXPECT_EQ(r.dmPrivate.dwNupColumns, 3);
          EXPECT_EQ(r.dmPrivate.dwNupRows, 3);
        }},
-      {"poster size 7", [](DRIVER_DEVMODE& d) { d.dmPrivate.dwEnlarge = 7; d.dmPrivate.dwPosterTiles = 9; },
+      {"poster size 7",
+       [](DRIVER_DEVMODE& d) {
+         d.dmPrivate.dwEnlarge = 7;
+         d.dmPrivate.dwPosterTiles = 9;
+       },
        [](const DRIVER_DEVMODE& r) {
          EXPECT_EQ(r.dmPrivate.dwEnlarge, 0);
          EXPECT_EQ(r.dmPrivate.dwPosterTiles, 2);
@@ -427,7 +439,11 @@ TEST_F(MergeTest, OutOfRangeFieldsTakeTheirReplacement) {
        [](const DRIVER_DEVMODE& r) { EXPECT_EQ(r.dmPrivate.dwPosterTiles, -1); }},
       {"poster flag bit 8", [](DRIVER_DEVMODE& d) { d.dmPrivate.dwPosterFlags = 0x100; },
        [](const DRIVER_DEVMODE& r) { EXPECT_EQ(r.dmPrivate.dwPosterFlags, 0x8000000Fu); }},
-      {"watermark flags 0x4", [](DRIVER_DEVMODE& d) { d.dmPrivate.wSettingFlags = 0x4; d.dmPrivate.szSettingName[0] = u'W'; },
+      {"watermark flags 0x4",
+       [](DRIVER_DEVMODE& d) {
+         d.dmPrivate.wSettingFlags = 0x4;
+         d.dmPrivate.szSettingName[0] = u'W';
+       },
        [](const DRIVER_DEVMODE& r) {
          EXPECT_EQ(r.dmPrivate.wSettingFlags, 0);
          EXPECT_EQ(r.dmPrivate.szSettingName[0], 0);
@@ -441,7 +457,10 @@ TEST_F(MergeTest, OutOfRangeFieldsTakeTheirReplacement) {
       {"resolution option at 600 dpi", [](DRIVER_DEVMODE& d) { d.dmPrivate.wResOption = 1; },
        [](const DRIVER_DEVMODE& r) { EXPECT_EQ(r.dmPrivate.wResOption, 0); }},
       {"resolution option at 300 dpi is kept",
-       [](DRIVER_DEVMODE& d) { d.dmPrivate.wResOption = 1; d.dmPublic.dmPrintQuality = -1; },
+       [](DRIVER_DEVMODE& d) {
+         d.dmPrivate.wResOption = 1;
+         d.dmPublic.dmPrintQuality = -1;
+       },
        [](const DRIVER_DEVMODE& r) { EXPECT_EQ(r.dmPrivate.wResOption, 1); }},
       {"detail flag 0x0004", [](DRIVER_DEVMODE& d) { d.dmPrivate.wDetailFlags = 0x0005; },
        [](const DRIVER_DEVMODE& r) { EXPECT_EQ(r.dmPrivate.wDetailFlags, 0x8018); }},
@@ -451,7 +470,11 @@ TEST_F(MergeTest, OutOfRangeFieldsTakeTheirReplacement) {
        [](const DRIVER_DEVMODE& r) { EXPECT_EQ(r.dmPrivate.wImageThinOut, 100); }},
       {"registration colour with a top byte", [](DRIVER_DEVMODE& d) { d.dmPrivate.dwRegistColor = 0xFF123456; },
        [](const DRIVER_DEVMODE& r) { EXPECT_EQ(r.dmPrivate.dwRegistColor, 0x123456u); }},
-      {"media nibble 14", [](DRIVER_DEVMODE& d) { d.dmPrivate.wMediaType = 0xE2; d.dmPublic.dmDefaultSource = 257; },
+      {"media nibble 14",
+       [](DRIVER_DEVMODE& d) {
+         d.dmPrivate.wMediaType = 0xE2;
+         d.dmPublic.dmDefaultSource = 257;
+       },
        [](const DRIVER_DEVMODE& r) { EXPECT_EQ(r.dmPrivate.wMediaType, 0x02); }},
       {"image option 5 bytes 2 and 5", [](DRIVER_DEVMODE& d) { d.dmPrivate.wImageOption5 = 0x0205; },
        [](const DRIVER_DEVMODE& r) { EXPECT_EQ(r.dmPrivate.wImageOption5, 0x0001); }},
@@ -462,7 +485,10 @@ TEST_F(MergeTest, OutOfRangeFieldsTakeTheirReplacement) {
       {"print density 0", [](DRIVER_DEVMODE& d) { d.dmPrivate.wPrDensity = 0; },
        [](const DRIVER_DEVMODE& r) { EXPECT_EQ(r.dmPrivate.wPrDensity, -3); }},
       {"layout mode 5 and fit flag 0x4",
-       [](DRIVER_DEVMODE& d) { d.dmPrivate.dwFinishingMode = 5; d.dmPrivate.dwFitPageFlags = 0x5; },
+       [](DRIVER_DEVMODE& d) {
+         d.dmPrivate.dwFinishingMode = 5;
+         d.dmPrivate.dwFitPageFlags = 0x5;
+       },
        [](const DRIVER_DEVMODE& r) {
          EXPECT_EQ(r.dmPrivate.dwFinishingMode, 0);
          EXPECT_EQ(r.dmPrivate.dwFitPageFlags, 0u);
@@ -485,12 +511,10 @@ TEST(BlackFinishTest, DerivedFieldsFollowTheFinishChoice) {
     SHORT resVariant, blackMode, blackFinish2;
   };
   const Case kCases[] = {
-      {0x001, 3, 0, 0, 0, 1, 1},
-      {0x004, 3, 0, 1, 0, 0, 3},
+      {0x001, 3, 0, 0, 0, 1, 1}, {0x004, 3, 0, 1, 0, 0, 3},
       {0x101, 3, 0, 0, 1, 1, 0},  // raster operation: low nibble 1 counts as 2
       {0x001, 0, 2, 0, 1, 1, 0},  // monochrome mode with halftone 2 adds 0x100
-      {0x012, 3, 0, 0, 0, 2, 0},
-      {0x024, 3, 0, 1, 0, 0, 3},
+      {0x012, 3, 0, 0, 0, 2, 0}, {0x024, 3, 0, 1, 0, 0, 3},
       {0x000, 3, 0, 0, 0, 0, 0},  // no choice leaves the black mode as it was
       {0x000, 3, 0, 1, 0, 1, 0},
   };
@@ -517,9 +541,8 @@ TEST(NupLayoutTest, ArrangementFromPagesAndOrder) {
     SHORT layout;
   };
   const Case kCases[] = {
-      {0, 0x00010002, 1, 0}, {1, 0x00010004, 1, 4}, {1, 0x00010008, 1, 4}, {1, 0x00010002, 1, 1},
-      {1, 0x00040004, 2, 1}, {2, 0x00010002, 1, 3}, {3, 0x00040001, 2, 5}, {6, 0x00010008, 1, 6},
-      {4, 0x00010001, 1, 2},
+      {0, 0x00010002, 1, 0}, {1, 0x00010004, 1, 4}, {1, 0x00010008, 1, 4}, {1, 0x00010002, 1, 1}, {1, 0x00040004, 2, 1},
+      {2, 0x00010002, 1, 3}, {3, 0x00040001, 2, 5}, {6, 0x00010008, 1, 6}, {4, 0x00010001, 1, 2},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.multiPage << " " << std::hex << c.order << " " << c.orientation);

@@ -33,9 +33,7 @@ int Count(SHORT stored, size_t capacity) {
 
 }  // namespace
 
-DWORD ModelFacts::Flags() const {
-  return model_.description ? model_.description->PrinterInfoFlags : 0;
-}
+DWORD ModelFacts::Flags() const { return model_.description ? model_.description->PrinterInfoFlags : 0; }
 
 int ModelFacts::PaperPosition(SHORT code) const {
   if (!model_.description || !model_.papers) return -1;

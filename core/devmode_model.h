@@ -35,8 +35,8 @@ inline constexpr DWORD kCapabilityNeedsFit = 0x200;
 struct DevmodeModel {
   MODEL_DESCRIPTION* description = nullptr;  // the merge records the finisher choice in it
   const MODEL_DEFAULTS* defaults = nullptr;
-  const LIMIT_RECORD* limits = nullptr;        // kLimitRecordCount records, LimitSet order
-  const DWORD* paperCapabilities = nullptr;    // kPaperTableCapacity words, by paper table position
+  const LIMIT_RECORD* limits = nullptr;      // kLimitRecordCount records, LimitSet order
+  const DWORD* paperCapabilities = nullptr;  // kPaperTableCapacity words, by paper table position
   const MEDIA_RECORD* media = nullptr;
   size_t mediaCount = 0;
   const GLOBAL_PAPER_TABLE* papers = nullptr;  // the paper table the lists index

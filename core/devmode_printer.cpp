@@ -40,7 +40,8 @@ bool PrinterModelName(HANDLE printer, const DevmodeRules& rules, WCHAR* out, siz
   auto* buffer = static_cast<BYTE*>(GlobalLock(block));
   const WCHAR* name = nullptr;
   if (rules.modelNameFromPrinterInfo) {
-    if (GetPrinterW(printer, level, buffer, needed, &needed)) name = reinterpret_cast<PRINTER_INFO_2W*>(buffer)->pDriverName;
+    if (GetPrinterW(printer, level, buffer, needed, &needed))
+      name = reinterpret_cast<PRINTER_INFO_2W*>(buffer)->pDriverName;
   } else if (GetPrinterDriverW(printer, nullptr, level, buffer, needed, &needed)) {
     name = reinterpret_cast<DRIVER_INFO_2W*>(buffer)->pName;
   }

@@ -40,9 +40,12 @@ TEST(PrivatePartTest, HeaderDecidesWhetherThePrivatePartIsOurs) {
       {"driver version 0x0501", [](DRIVER_DEVMODE& d) { d.dmPublic.dmDriverVersion = 0x0501; }, false},
       {"spec version 0x0400", [](DRIVER_DEVMODE& d) { d.dmPublic.dmSpecVersion = 0x0400; }, false},
       {"public size 212", [](DRIVER_DEVMODE& d) { d.dmPublic.dmSize = 212; }, false},
-      {"another model of the family", [](DRIVER_DEVMODE& d) { CopyName(d.dmPrivate.szModelName, u"VD Rastix C3500"); }, false},
-      {"a longer name with ours as prefix", [](DRIVER_DEVMODE& d) { CopyName(d.dmPrivate.szModelName, u"VD Rastix C2300 X"); }, false},
-      {"same name in another case", [](DRIVER_DEVMODE& d) { CopyName(d.dmPrivate.szModelName, u"vd rastix c2300"); }, true},
+      {"another model of the family", [](DRIVER_DEVMODE& d) { CopyName(d.dmPrivate.szModelName, u"VD Rastix C3500"); },
+       false},
+      {"a longer name with ours as prefix",
+       [](DRIVER_DEVMODE& d) { CopyName(d.dmPrivate.szModelName, u"VD Rastix C2300 X"); }, false},
+      {"same name in another case", [](DRIVER_DEVMODE& d) { CopyName(d.dmPrivate.szModelName, u"vd rastix c2300"); },
+       true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -63,7 +66,7 @@ TEST(PrivatePartTest, TheTwoLibrariesFoldLettersDifferently) {
   };
   const Case kCases[] = {
       {u"VD Rastix C2300", u"vd RASTIX c2300", true, true},
-      {u"VD Drucker \u00C9", u"VD Drucker \u00E9", true, false},     // E acute
+      {u"VD Drucker \u00C9", u"VD Drucker \u00E9", true, false},                                  // E acute
       {u"VD \u041F\u0420\u0418\u041D\u0422", u"VD \u043F\u0440\u0438\u043D\u0442", true, false},  // Cyrillic
       {u"VD Rastix C2300", u"VD Rastix C2601", false, false},
   };
@@ -88,8 +91,8 @@ TEST(PrivatePartTest, NeverReadsBeyondWhatTheCallerHas) {
   const size_t shortSize = kDevmodePublicSize + 620;
   auto bytes = std::make_unique<BYTE[]>(shortSize);
   std::memcpy(bytes.get(), &own, shortSize);
-  EXPECT_FALSE(IsOwnPrivatePart(reinterpret_cast<const DEVMODEW*>(bytes.get()), shortSize,
-                                u"VD Rastix C2300", ModelNameMatch::kSystemNoCase));
+  EXPECT_FALSE(IsOwnPrivatePart(reinterpret_cast<const DEVMODEW*>(bytes.get()), shortSize, u"VD Rastix C2300",
+                                ModelNameMatch::kSystemNoCase));
   EXPECT_FALSE(IsOwnPrivatePart(nullptr, 0, u"VD Rastix C2300", ModelNameMatch::kSystemNoCase));
 }
 

@@ -24,11 +24,16 @@ INT BitAsInt(T value, DWORD bit) {
 // or -1 for any other nibble.
 INT PageOrderPosition(DWORD nibble) {
   switch (nibble) {
-    case 0x1: return 0;
-    case 0x2: return 1;
-    case 0x4: return 2;
-    case 0x8: return 3;
-    default: return -1;
+    case 0x1:
+      return 0;
+    case 0x2:
+      return 1;
+    case 0x4:
+      return 2;
+    case 0x8:
+      return 3;
+    default:
+      return -1;
   }
 }
 
@@ -212,7 +217,8 @@ void ReadModelRecord(const WCHAR* modelName, const WCHAR* defaultFile, const WCH
   out->wSubstCapacity = static_cast<SHORT>(kSubstitutionCapacity);
   ReadCustomSizeLimits(defaultFile, customFile, out->Limits);
   ReadPaperCapabilities(defaultFile, customFile, papers.count, out->PaperCapabilities, kPaperTableCapacity);
-  out->wMediaCount = static_cast<SHORT>(ReadMediaRecords(defaultFile, customFile, out->MediaRecords, kMediaRecordCapacity));
+  out->wMediaCount =
+      static_cast<SHORT>(ReadMediaRecords(defaultFile, customFile, out->MediaRecords, kMediaRecordCapacity));
 
   out->ActiveDescription = out->Description;
   out->ActiveDefaults = out->Defaults;
@@ -224,8 +230,8 @@ bool BuildModelRecord(const WCHAR* modelName, const GLOBAL_PAPER_TABLE& papers, 
   if (std::u16string_view(modelName).size() > kModelRecordNameChars) return false;
   ModelDataFiles files = FindModelDataFiles(modelName);
   ReadModelRecord(modelName, files.defaultFile.empty() ? nullptr : files.defaultFile.c_str(),
-                  files.customFile.empty() ? nullptr : files.customFile.c_str(), ReadDataVersionStamp(modelName), papers,
-                  CurrentModelReadEnvironment(), out);
+                  files.customFile.empty() ? nullptr : files.customFile.c_str(), ReadDataVersionStamp(modelName),
+                  papers, CurrentModelReadEnvironment(), out);
   return true;
 }
 

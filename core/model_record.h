@@ -23,16 +23,16 @@ inline constexpr size_t kModelRecordSize = 17480;
 inline constexpr size_t kModelRecordNameChars = 64;
 
 struct MODEL_RECORD {
-  DWORD dwLoaded;              // 1 when the record holds data
-  SHORT wDataVersion[4];       // "Ver" of InitDataFile2, InitDataFile3, DefaultFile, CustomFile
-  SHORT wDataVersionPad[2];    // 0, 0
+  DWORD dwLoaded;            // 1 when the record holds data
+  SHORT wDataVersion[4];     // "Ver" of InitDataFile2, InitDataFile3, DefaultFile, CustomFile
+  SHORT wDataVersionPad[2];  // 0, 0
   MODEL_DESCRIPTION Description;
   MODEL_DEFAULTS Defaults;
   SUBST_ENTRY SubstTable[kSubstitutionCapacity];  // unused entries stay zero
   SHORT wSubstCapacity;                           // always kSubstitutionCapacity
   LIMIT_RECORD Limits[kLimitRecordCount];         // in LimitSet order
   BYTE pad12474[2];
-  DWORD PaperCapabilities[kPaperTableCapacity];   // one per entry of the global paper table
+  DWORD PaperCapabilities[kPaperTableCapacity];  // one per entry of the global paper table
   MEDIA_RECORD MediaRecords[kMediaRecordCapacity];
   SHORT wMediaCount;
   BYTE pad13374[2];

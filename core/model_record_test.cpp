@@ -43,7 +43,8 @@ class ModelRecordTest : public vdtesting::PlatformTest {
 
 TEST_F(ModelRecordTest, ReadRecordPutsEveryBlockAtItsStoredOffset) {
   std::string subst = "[SUBSTTABLE]\n";
-  for (int n = 1; n <= 40; ++n) subst += std::to_string(n) + "=\"Font" + std::to_string(n) + "\",\"TT\"," + std::to_string(n) + "\n";
+  for (int n = 1; n <= 40; ++n)
+    subst += std::to_string(n) + "=\"Font" + std::to_string(n) + "\",\"TT\"," + std::to_string(n) + "\n";
   Build(subst);
   const MODEL_RECORD& r = *record_;
 
@@ -53,24 +54,24 @@ TEST_F(ModelRecordTest, ReadRecordPutsEveryBlockAtItsStoredOffset) {
   EXPECT_EQ(At<SHORT>(r, 8), 4);
   EXPECT_EQ(At<SHORT>(r, 10), 1);
   EXPECT_EQ(At<DWORD>(r, 12), 0u);
-  EXPECT_EQ(At<WCHAR>(r, 16 + 2), u'V');                // model name in the description
-  EXPECT_EQ(At<SHORT>(r, 16 + 396), 3);                 // papers in the list in use
-  EXPECT_EQ(At<INT>(r, 16 + 400), 1);                   // default position: A4
-  EXPECT_EQ(At<WCHAR>(r, 1728), u'V');                  // model name in the defaults
-  EXPECT_EQ(At<INT>(r, 1728 + 260), 9);                 // default paper code
-  EXPECT_EQ(At<SHORT>(r, 1728 + 264), 2100);            // A4 of 2480 x 3507 dots in 0.1 mm,
-  EXPECT_EQ(At<SHORT>(r, 1728 + 266), 2970);            // the length with one added dot
-  EXPECT_EQ(At<WCHAR>(r, 4120), u'F');                  // first substitution entry
-  EXPECT_EQ(At<SHORT>(r, 4120 + 31 * 258 + 256), 32);   // the 32nd entry is key "32"
-  EXPECT_EQ(At<SHORT>(r, 12376), 32);                   // capacity; keys 33..40 left out
-  EXPECT_EQ(At<SHORT>(r, 12378 + 2 * 16), 2000);        // UDFreeSize_Portrait, third limit record
+  EXPECT_EQ(At<WCHAR>(r, 16 + 2), u'V');               // model name in the description
+  EXPECT_EQ(At<SHORT>(r, 16 + 396), 3);                // papers in the list in use
+  EXPECT_EQ(At<INT>(r, 16 + 400), 1);                  // default position: A4
+  EXPECT_EQ(At<WCHAR>(r, 1728), u'V');                 // model name in the defaults
+  EXPECT_EQ(At<INT>(r, 1728 + 260), 9);                // default paper code
+  EXPECT_EQ(At<SHORT>(r, 1728 + 264), 2100);           // A4 of 2480 x 3507 dots in 0.1 mm,
+  EXPECT_EQ(At<SHORT>(r, 1728 + 266), 2970);           // the length with one added dot
+  EXPECT_EQ(At<WCHAR>(r, 4120), u'F');                 // first substitution entry
+  EXPECT_EQ(At<SHORT>(r, 4120 + 31 * 258 + 256), 32);  // the 32nd entry is key "32"
+  EXPECT_EQ(At<SHORT>(r, 12376), 32);                  // capacity; keys 33..40 left out
+  EXPECT_EQ(At<SHORT>(r, 12378 + 2 * 16), 2000);       // UDFreeSize_Portrait, third limit record
   EXPECT_EQ(At<SHORT>(r, 12378 + 2 * 16 + 14), 1654);
   EXPECT_EQ(At<SHORT>(r, 12474), 0);
-  EXPECT_EQ(At<DWORD>(r, 12476 + 4), 0x00010001u);      // PaperSourceType key "2"
-  EXPECT_EQ(At<DWORD>(r, 12476 + 3 * 4), 0u);           // no fourth paper in the table
-  EXPECT_EQ(At<SHORT>(r, 12732 + 2 * 20), 2);           // media record 3: media code 2,
+  EXPECT_EQ(At<DWORD>(r, 12476 + 4), 0x00010001u);           // PaperSourceType key "2"
+  EXPECT_EQ(At<DWORD>(r, 12476 + 3 * 4), 0u);                // no fourth paper in the table
+  EXPECT_EQ(At<SHORT>(r, 12732 + 2 * 20), 2);                // media record 3: media code 2,
   EXPECT_EQ(At<DWORD>(r, 12732 + 2 * 20 + 4), 0x00010001u);  // its capability word
-  EXPECT_EQ(At<SHORT>(r, 13372), 12);                   // media records filled
+  EXPECT_EQ(At<SHORT>(r, 13372), 12);                        // media records filled
   EXPECT_EQ(std::memcmp(&r.ActiveDescription, &r.Description, sizeof(r.Description)), 0);
   EXPECT_EQ(std::memcmp(&r.ActiveDefaults, &r.Defaults, sizeof(r.Defaults)), 0);
 }
@@ -150,22 +151,51 @@ TEST_F(SaveDevmodeTest, DerivedFieldsAreStoredInTheirSavedForm) {
       {"landscape direction 1 stores 0", [](DRIVER_DEVMODE& d) { d.dmPrivate.wLandDirect = 1; }, 280, 2, 0},
       {"landscape direction 0 stores 1", [](DRIVER_DEVMODE& d) { d.dmPrivate.wLandDirect = 0; }, 280, 2, 1},
       {"monochrome stores colour mode 2",
-       [](DRIVER_DEVMODE& d) { d.dmPrivate.wColorPrint = 0; d.dmPrivate.wColorMode = 0; }, 404, 2, 2},
+       [](DRIVER_DEVMODE& d) {
+         d.dmPrivate.wColorPrint = 0;
+         d.dmPrivate.wColorMode = 0;
+       },
+       404, 2, 2},
       {"colour in mode 0 stores 1",
-       [](DRIVER_DEVMODE& d) { d.dmPrivate.wColorPrint = 1; d.dmPrivate.wColorMode = 0; }, 404, 2, 1},
+       [](DRIVER_DEVMODE& d) {
+         d.dmPrivate.wColorPrint = 1;
+         d.dmPrivate.wColorMode = 0;
+       },
+       404, 2, 1},
       {"colour in mode 3 stores 0",
-       [](DRIVER_DEVMODE& d) { d.dmPrivate.wColorPrint = 1; d.dmPrivate.wColorMode = 3; }, 404, 2, 0},
+       [](DRIVER_DEVMODE& d) {
+         d.dmPrivate.wColorPrint = 1;
+         d.dmPrivate.wColorMode = 3;
+       },
+       404, 2, 0},
       {"black mode 0 with finish 3 stores 2",
-       [](DRIVER_DEVMODE& d) { d.dmPrivate.wBlackMode = 0; d.dmPrivate.wBlackFinish2 = 3; }, 414, 2, 2},
+       [](DRIVER_DEVMODE& d) {
+         d.dmPrivate.wBlackMode = 0;
+         d.dmPrivate.wBlackFinish2 = 3;
+       },
+       414, 2, 2},
       {"black mode 1 with finish 0 stores 1",
-       [](DRIVER_DEVMODE& d) { d.dmPrivate.wBlackMode = 1; d.dmPrivate.wBlackFinish2 = 0; }, 414, 2, 1},
+       [](DRIVER_DEVMODE& d) {
+         d.dmPrivate.wBlackMode = 1;
+         d.dmPrivate.wBlackFinish2 = 0;
+       },
+       414, 2, 1},
       {"black mode 1 with finish 1 stores 0",
-       [](DRIVER_DEVMODE& d) { d.dmPrivate.wBlackMode = 1; d.dmPrivate.wBlackFinish2 = 1; }, 414, 2, 0},
+       [](DRIVER_DEVMODE& d) {
+         d.dmPrivate.wBlackMode = 1;
+         d.dmPrivate.wBlackFinish2 = 1;
+       },
+       414, 2, 0},
       {"other black combination keeps the model's 1",
-       [](DRIVER_DEVMODE& d) { d.dmPrivate.wBlackMode = 2; d.dmPrivate.wBlackFinish2 = 3; }, 414, 2, 1},
+       [](DRIVER_DEVMODE& d) {
+         d.dmPrivate.wBlackMode = 2;
+         d.dmPrivate.wBlackFinish2 = 3;
+       },
+       414, 2, 1},
       {"portrait order 0x8 stores 3", [](DRIVER_DEVMODE& d) { d.dmPrivate.dwPageOrder = 0x00040008; }, 328, 4, 3},
       {"landscape order 0x40000 stores 2", [](DRIVER_DEVMODE& d) { d.dmPrivate.dwPageOrder = 0x00040008; }, 332, 4, 2},
-      {"two portrait bits keep the model's 0", [](DRIVER_DEVMODE& d) { d.dmPrivate.dwPageOrder = 0x00010003; }, 328, 4, 0},
+      {"two portrait bits keep the model's 0", [](DRIVER_DEVMODE& d) { d.dmPrivate.dwPageOrder = 0x00010003; }, 328, 4,
+       0},
       {"long-edge bit", [](DRIVER_DEVMODE& d) { d.dmPrivate.wPaperFlags = 0x2; }, 282, 2, 1},
       {"size check bit", [](DRIVER_DEVMODE& d) { d.dmPrivate.wPaperFlags = 0x2; }, 300, 2, 0},
       {"input tray size bit", [](DRIVER_DEVMODE& d) { d.dmPrivate.wPaperFlags = 0x4; }, 2378, 2, 1},

@@ -60,10 +60,9 @@ bool EnhanceReduced(const ImageFormat& f, const uint8_t* bits, uint8_t* outBits,
   SampleAxis downColumns, downRows, upColumns, upRows;
   HeapArray<uint8_t> reduced, processed, outRow;
   HeapArray<int16_t> delta, bigDeltaRow;
-  if (!reader.Init() || !downColumns.Build(f.width, small.width) ||
-      !downRows.Build(f.height, small.height) || !upColumns.Build(small.width, f.width) ||
-      !upRows.Build(small.height, f.height) || !reduced.Allocate(smallBytes) ||
-      !processed.Allocate(smallBytes) || !delta.Allocate(smallBytes) ||
+  if (!reader.Init() || !downColumns.Build(f.width, small.width) || !downRows.Build(f.height, small.height) ||
+      !upColumns.Build(small.width, f.width) || !upRows.Build(small.height, f.height) ||
+      !reduced.Allocate(smallBytes) || !processed.Allocate(smallBytes) || !delta.Allocate(smallBytes) ||
       !outRow.Allocate(PixelBytes(f.width)) || !bigDeltaRow.Allocate(PixelBytes(f.width))) {
     return false;
   }
@@ -118,8 +117,7 @@ bool EnhanceImage(const ImageFormat& f, const uint8_t* bits, uint8_t* outBits) {
   return EnhanceReduced(f, bits, outBits, small);
 }
 
-INT ImgProcEx(const BITMAPINFOHEADER* header, const BYTE* bits, BITMAPINFOHEADER* outHeader,
-              BYTE* outBits) {
+INT ImgProcEx(const BITMAPINFOHEADER* header, const BYTE* bits, BITMAPINFOHEADER* outHeader, BYTE* outBits) {
   if (header == nullptr || bits == nullptr || outBits == nullptr) return 0;
   ImageFormat format;
   if (!DescribeImage(header, Entry::kEx, &format)) return 0;
@@ -127,8 +125,8 @@ INT ImgProcEx(const BITMAPINFOHEADER* header, const BYTE* bits, BITMAPINFOHEADER
   return EnhanceImage(format, bits, outBits) ? 1 : 0;
 }
 
-INT ImgProcEx2(const BITMAPINFOHEADER* header, const BYTE* bits, const EnhanceRect* rect,
-               BITMAPINFOHEADER* outHeader, BYTE* outBits) {
+INT ImgProcEx2(const BITMAPINFOHEADER* header, const BYTE* bits, const EnhanceRect* rect, BITMAPINFOHEADER* outHeader,
+               BYTE* outBits) {
   if (header == nullptr || bits == nullptr || rect == nullptr || outBits == nullptr) return 0;
   ImageFormat source;
   if (!DescribeImage(header, Entry::kEx, &source)) return 0;
@@ -156,8 +154,8 @@ INT ImgProcEx2(const BITMAPINFOHEADER* header, const BYTE* bits, const EnhanceRe
   const size_t bytesPerPixel = source.bitCount / 8;
   const size_t copied = static_cast<size_t>(width) * bytesPerPixel;
   for (int32_t k = 0; k < height; ++k) {
-    const uint8_t* from = bits + static_cast<size_t>(r.top + k) * source.rowBytes +
-                          static_cast<size_t>(r.left) * bytesPerPixel;
+    const uint8_t* from =
+        bits + static_cast<size_t>(r.top + k) * source.rowBytes + static_cast<size_t>(r.left) * bytesPerPixel;
     uint8_t* to = partBits.data() + static_cast<size_t>(k) * part.rowBytes;
     std::memcpy(to, from, copied);
     std::memset(to + copied, 0, part.rowBytes - copied);

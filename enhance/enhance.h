@@ -23,10 +23,9 @@ WorkSize ReducedSize(int32_t width, int32_t height);
 bool EnhanceImage(const ImageFormat& format, const uint8_t* bits, uint8_t* outBits);
 
 void* ImgProc(const BITMAPINFOHEADER* header, const BYTE* bits);
-INT ImgProcEx(const BITMAPINFOHEADER* header, const BYTE* bits, BITMAPINFOHEADER* outHeader,
-              BYTE* outBits);
-INT ImgProcEx2(const BITMAPINFOHEADER* header, const BYTE* bits, const EnhanceRect* rect,
-               BITMAPINFOHEADER* outHeader, BYTE* outBits);
+INT ImgProcEx(const BITMAPINFOHEADER* header, const BYTE* bits, BITMAPINFOHEADER* outHeader, BYTE* outBits);
+INT ImgProcEx2(const BITMAPINFOHEADER* header, const BYTE* bits, const EnhanceRect* rect, BITMAPINFOHEADER* outHeader,
+               BYTE* outBits);
 INT ReleaseMem(void* block);
 
 }  // namespace vdenhance

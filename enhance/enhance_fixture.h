@@ -94,8 +94,7 @@ inline Rgb Get(Image& image, const std::vector<uint8_t>& bits, size_t x, size_t 
   uint32_t v;
   std::memcpy(&v, p, 4);
   if (h.biCompression == BI_BITFIELDS) {
-    return {static_cast<uint8_t>(v >> ShiftOf(MaskOf(image, 0))),
-            static_cast<uint8_t>(v >> ShiftOf(MaskOf(image, 1))),
+    return {static_cast<uint8_t>(v >> ShiftOf(MaskOf(image, 0))), static_cast<uint8_t>(v >> ShiftOf(MaskOf(image, 1))),
             static_cast<uint8_t>(v >> ShiftOf(MaskOf(image, 2)))};
   }
   return {static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};

@@ -8,14 +8,13 @@ VD_EXPORT void* WINAPI ZTC_img_proc(const BITMAPINFOHEADER* header, const BYTE* 
   return vdenhance::ImgProc(header, bits);
 }
 
-VD_EXPORT INT WINAPI ZTC_img_proc_ex(const BITMAPINFOHEADER* header, const BYTE* bits,
-                                     BITMAPINFOHEADER* outHeader, BYTE* outBits) {
+VD_EXPORT INT WINAPI ZTC_img_proc_ex(const BITMAPINFOHEADER* header, const BYTE* bits, BITMAPINFOHEADER* outHeader,
+                                     BYTE* outBits) {
   return vdenhance::ImgProcEx(header, bits, outHeader, outBits);
 }
 
-VD_EXPORT INT WINAPI ZTC_img_proc_ex_2(const BITMAPINFOHEADER* header, const BYTE* bits,
-                                       const EnhanceRect* rect, BITMAPINFOHEADER* outHeader,
-                                       BYTE* outBits) {
+VD_EXPORT INT WINAPI ZTC_img_proc_ex_2(const BITMAPINFOHEADER* header, const BYTE* bits, const EnhanceRect* rect,
+                                       BITMAPINFOHEADER* outHeader, BYTE* outBits) {
   return vdenhance::ImgProcEx2(header, bits, rect, outHeader, outBits);
 }
 

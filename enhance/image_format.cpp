@@ -134,8 +134,8 @@ void PackRow(const ImageFormat& f, const uint8_t* bgr, int64_t row, uint8_t* bit
       break;
     case PixelLayout::kMasks32:
       for (int32_t x = 0; x < f.width; ++x, bgr += 3) {
-        Write32(out + 4 * x, WriteChannel(f.masks[0], bgr[2]) | WriteChannel(f.masks[1], bgr[1]) |
-                                 WriteChannel(f.masks[2], bgr[0]));
+        Write32(out + 4 * x,
+                WriteChannel(f.masks[0], bgr[2]) | WriteChannel(f.masks[1], bgr[1]) | WriteChannel(f.masks[2], bgr[0]));
       }
       break;
   }

@@ -14,10 +14,10 @@ namespace vdenhance {
 enum class Entry { kBlock, kEx };
 
 enum class PixelLayout {
-  kBgr24,   // B, G, R
-  kRgb24,   // R, G, B
-  kValue32, // 32-bit value: red bits 16-23, green 8-15, blue 0-7
-  kMasks32, // 32-bit value read and written through three masks
+  kBgr24,    // B, G, R
+  kRgb24,    // R, G, B
+  kValue32,  // 32-bit value: red bits 16-23, green 8-15, blue 0-7
+  kMasks32,  // 32-bit value read and written through three masks
 };
 
 struct ChannelMask {
@@ -27,14 +27,14 @@ struct ChannelMask {
 
 struct ImageFormat {
   int32_t width = 0;
-  int32_t height = 0;        // rows, always positive
-  bool bottomUp = false;     // biHeight positive: the first stored row is the bottom one
+  int32_t height = 0;     // rows, always positive
+  bool bottomUp = false;  // biHeight positive: the first stored row is the bottom one
   uint32_t bitCount = 0;
   PixelLayout layout = PixelLayout::kBgr24;
-  ChannelMask masks[3];      // red, green, blue (kMasks32)
-  size_t rowBytes = 0;       // 24-bit: padded to 4 bytes; 32-bit: width x 4
-  size_t imageBytes = 0;     // rowBytes x height
-  size_t headerBytes = 0;    // biSize, plus the three masks for BI_BITFIELDS
+  ChannelMask masks[3];    // red, green, blue (kMasks32)
+  size_t rowBytes = 0;     // 24-bit: padded to 4 bytes; 32-bit: width x 4
+  size_t imageBytes = 0;   // rowBytes x height
+  size_t headerBytes = 0;  // biSize, plus the three masks for BI_BITFIELDS
 };
 
 // Largest biSize taken: the largest bitmap header there is. Anything longer is refused so

@@ -16,8 +16,7 @@ namespace {
 std::array<float, 256> MakeToneCurve() {
   std::array<float, 256> curve{};
   for (int x = 0; x < 256; ++x) {
-    const double v = x <= 128 ? 128.0 * std::pow(x / 128.0, 1.4)
-                              : 255.0 - 127.0 * std::pow((255 - x) / 127.0, 1.4);
+    const double v = x <= 128 ? 128.0 * std::pow(x / 128.0, 1.4) : 255.0 - 127.0 * std::pow((255 - x) / 127.0, 1.4);
     curve[x] = static_cast<float>(v);
   }
   return curve;
@@ -40,8 +39,7 @@ float ToneCurve(int luminance) { return Curve()[std::clamp(luminance, 0, 255)]; 
 bool ProcessImage(uint8_t* bgr, int32_t width, int32_t height) {
   const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
   HeapArray<float> luma, cb, cr, sharpened;
-  if (!luma.Allocate(count) || !cb.Allocate(count) || !cr.Allocate(count) ||
-      !sharpened.Allocate(count)) {
+  if (!luma.Allocate(count) || !cb.Allocate(count) || !cr.Allocate(count) || !sharpened.Allocate(count)) {
     return false;
   }
   const std::array<float, 256>& curve = Curve();

@@ -40,8 +40,8 @@ TEST(Sharpen, EdgeClassesByDistanceFrom128) {
   struct Case {
     int edge, expected;
   };
-  const Case kCases[] = {{128, 0}, {97, 0}, {159, 0}, {96, 1}, {160, 1}, {65, 1},
-                         {64, 2}, {223, 2}, {33, 2}, {32, 3}, {0, 3},   {255, 3}};
+  const Case kCases[] = {{128, 0}, {97, 0},  {159, 0}, {96, 1}, {160, 1}, {65, 1},
+                         {64, 2},  {223, 2}, {33, 2},  {32, 3}, {0, 3},   {255, 3}};
   for (const Case& c : kCases) EXPECT_EQ(vdenhance::EdgeClass(c.edge), c.expected) << c.edge;
 }
 

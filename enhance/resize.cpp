@@ -6,8 +6,7 @@ namespace vdenhance {
 namespace {
 
 template <typename T>
-void ResizeRowOf(const T* upper, const T* lower, bool blendRows, double fy,
-                 const SampleAxis& columns, T* out) {
+void ResizeRowOf(const T* upper, const T* lower, bool blendRows, double fy, const SampleAxis& columns, T* out) {
   const double gy = 1.0 - fy;
   for (int32_t j = 0; j < columns.to; ++j, out += 3) {
     const int32_t e = columns.index[j];
@@ -53,13 +52,13 @@ bool SampleAxis::Build(int32_t sourceSize, int32_t destinationSize) {
   return true;
 }
 
-void ResizeRow(const uint8_t* upper, const uint8_t* lower, bool blendRows, double fy,
-               const SampleAxis& columns, uint8_t* out) {
+void ResizeRow(const uint8_t* upper, const uint8_t* lower, bool blendRows, double fy, const SampleAxis& columns,
+               uint8_t* out) {
   ResizeRowOf(upper, lower, blendRows, fy, columns, out);
 }
 
-void ResizeRow(const int16_t* upper, const int16_t* lower, bool blendRows, double fy,
-               const SampleAxis& columns, int16_t* out) {
+void ResizeRow(const int16_t* upper, const int16_t* lower, bool blendRows, double fy, const SampleAxis& columns,
+               int16_t* out) {
   ResizeRowOf(upper, lower, blendRows, fy, columns, out);
 }
 

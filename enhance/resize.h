@@ -26,9 +26,9 @@ struct SampleAxis {
 // `blendRows` is false), for byte or signed 16-bit channels, three per pixel. Where a pixel
 // cannot be blended on both axes the source pixel at (m, e) is copied; otherwise each value is
 // the truncated bilinear blend.
-void ResizeRow(const uint8_t* upper, const uint8_t* lower, bool blendRows, double fy,
-               const SampleAxis& columns, uint8_t* out);
-void ResizeRow(const int16_t* upper, const int16_t* lower, bool blendRows, double fy,
-               const SampleAxis& columns, int16_t* out);
+void ResizeRow(const uint8_t* upper, const uint8_t* lower, bool blendRows, double fy, const SampleAxis& columns,
+               uint8_t* out);
+void ResizeRow(const int16_t* upper, const int16_t* lower, bool blendRows, double fy, const SampleAxis& columns,
+               int16_t* out);
 
 }  // namespace vdenhance

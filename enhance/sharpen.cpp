@@ -17,22 +17,20 @@
 
 namespace vdenhance {
 
-const HalfKernel kEdgeDetector = {
-    {{12.43398f, -1.16091f, -0.000532877f, -2.05801e-10f},
-     {-1.16091f, -0.126017f, -2.97752e-05f, -1.0084e-11f},
-     {-0.000532877f, -2.97752e-05f, -4.14438e-09f, -1.12038e-15f},
-     {-2.05801e-10f, -1.0084e-11f, -1.12038e-15f, -2.55787e-22f}},
-    12.43398f,
-    -5.15008f};
+const HalfKernel kEdgeDetector = {{{12.43398f, -1.16091f, -0.000532877f, -2.05801e-10f},
+                                   {-1.16091f, -0.126017f, -2.97752e-05f, -1.0084e-11f},
+                                   {-0.000532877f, -2.97752e-05f, -4.14438e-09f, -1.12038e-15f},
+                                   {-2.05801e-10f, -1.0084e-11f, -1.12038e-15f, -2.55787e-22f}},
+                                  12.43398f,
+                                  -5.15008f};
 
 namespace {
-constexpr HalfKernel kSharpen = {
-    {{2.45609f, -0.238168f, -0.0432553f, -0.00010526f},
-     {-0.238168f, -0.271487f, -0.0140742f, -2.94166e-05f},
-     {-0.0432553f, -0.0140742f, -0.00037115f, -6.03509e-07f},
-     {-0.00010526f, -2.94166e-05f, -6.03509e-07f, -8.18644e-10f}},
-    2.456095f,
-    -2.326381f};
+constexpr HalfKernel kSharpen = {{{2.45609f, -0.238168f, -0.0432553f, -0.00010526f},
+                                  {-0.238168f, -0.271487f, -0.0140742f, -2.94166e-05f},
+                                  {-0.0432553f, -0.0140742f, -0.00037115f, -6.03509e-07f},
+                                  {-0.00010526f, -2.94166e-05f, -6.03509e-07f, -8.18644e-10f}},
+                                 2.456095f,
+                                 -2.326381f};
 
 constexpr int kPad = 4;
 constexpr int kReach = 3;
@@ -44,8 +42,7 @@ void AddTap(double* __restrict acc, const double* __restrict p, double k, int32_
 
 // The kernel's response for `count` pixels of a row whose centre samples start at `centre`
 // in a padded plane of `stride` values a row.
-void Respond(const HalfKernel& kernel, const double* centre, size_t stride, int32_t count,
-             double* acc) {
+void Respond(const HalfKernel& kernel, const double* centre, size_t stride, int32_t count, double* acc) {
   std::fill(acc, acc + count, 0.0);
   for (int a = -kReach; a <= kReach; ++a) {
     const double* row = centre + a * static_cast<ptrdiff_t>(stride);
@@ -55,9 +52,7 @@ void Respond(const HalfKernel& kernel, const double* centre, size_t stride, int3
   }
 }
 
-bool SameKernel(const HalfKernel& a, const HalfKernel& b) {
-  return std::memcmp(a.k, b.k, sizeof a.k) == 0;
-}
+bool SameKernel(const HalfKernel& a, const HalfKernel& b) { return std::memcmp(a.k, b.k, sizeof a.k) == 0; }
 
 }  // namespace
 
@@ -79,8 +74,7 @@ bool Sharpen(const float* in, int32_t width, int32_t height, float* out) {
   HeapArray<double> response;  // one row per distinct kernel
   HeapArray<uint8_t> classes;
   if (!padded.Allocate(stride * paddedRows) || !edgeSum.Allocate(static_cast<size_t>(width)) ||
-      !response.Allocate(4 * static_cast<size_t>(width)) ||
-      !classes.Allocate(static_cast<size_t>(width))) {
+      !response.Allocate(4 * static_cast<size_t>(width)) || !classes.Allocate(static_cast<size_t>(width))) {
     return false;
   }
   for (size_t r = 0; r < paddedRows; ++r) {
@@ -103,12 +97,11 @@ bool Sharpen(const float* in, int32_t width, int32_t height, float* out) {
       }
     }
   }
-  const double edgeDivisor =
-      2.0 * std::max(std::fabs(static_cast<double>(kEdgeDetector.centre)),
-                     std::fabs(static_cast<double>(kEdgeDetector.othersSum)));
-  const double sharpenDivisor = std::max({static_cast<double>(kSharpenSlots[1].centre),
-                                          static_cast<double>(kSharpenSlots[2].centre),
-                                          static_cast<double>(kSharpenSlots[3].centre)});
+  const double edgeDivisor = 2.0 * std::max(std::fabs(static_cast<double>(kEdgeDetector.centre)),
+                                            std::fabs(static_cast<double>(kEdgeDetector.othersSum)));
+  const double sharpenDivisor =
+      std::max({static_cast<double>(kSharpenSlots[1].centre), static_cast<double>(kSharpenSlots[2].centre),
+                static_cast<double>(kSharpenSlots[3].centre)});
 
   for (int32_t y = 0; y < height; ++y) {
     const double* centre = padded.data() + (static_cast<size_t>(y) + kPad) * stride + kPad;

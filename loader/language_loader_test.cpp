@@ -37,7 +37,8 @@ class LoaderTest : public vdtesting::PlatformTest {
     PlatformTest::TearDown();
   }
   // Installs a built module under a name of its own ("VDM01LOC" as "VDM01DE" -> VDM01DE.so).
-  void Install(const std::string& built, const std::string& name, const fs::path& from = vdtesting::BuiltDriverFolder()) {
+  void Install(const std::string& built, const std::string& name,
+               const fs::path& from = vdtesting::BuiltDriverFolder()) {
     fs::copy_file(from / (built + ".so"), folder_ / (name + ".so"), fs::copy_options::overwrite_existing);
   }
   void Install(const std::string& built) { Install(built, built); }
@@ -74,16 +75,24 @@ TEST_F(LoaderTest, CandidateOrderFollowsRegistryUserLocaleAndEnglish) {
     std::vector<std::string> files;
   };
   const Case cases[] = {
-      {"German user, no registry values", 0x0407, {},
+      {"German user, no registry values",
+       0x0407,
+       {},
        {"VDM01%s.DLL", "VDM01DEU.DLL", "VDM01DEU.DLL", "VDM01ENU.DLL", "VDM01DE.DLL", "VDM01DE.DLL", "VDM01EN.DLL",
         "VDM01LOC.DLL"}},
-      {"configured Japanese before the German user", 0x0407, {{"LanguageID", 0x0411}},
+      {"configured Japanese before the German user",
+       0x0407,
+       {{"LanguageID", 0x0411}},
        {"VDM01%s.DLL", "VDM01JPN.DLL", "VDM01JPN.DLL", "VDM01DEU.DLL", "VDM01DEU.DLL", "VDM01ENU.DLL", "VDM01JP.DLL",
         "VDM01JP.DLL", "VDM01DE.DLL", "VDM01DE.DLL", "VDM01EN.DLL", "VDM01LOC.DLL"}},
-      {"Swiss German user and a default language", 0x0807, {{"DefaultLanguageID", 0x040C}},
+      {"Swiss German user and a default language",
+       0x0807,
+       {{"DefaultLanguageID", 0x040C}},
        {"VDM01%s.DLL", "VDM01DES.DLL", "VDM01DEU.DLL", "VDM01FRA.DLL", "VDM01ENU.DLL", "VDM01DE.DLL", "VDM01DE.DLL",
         "VDM01FR.DLL", "VDM01EN.DLL", "VDM01LOC.DLL"}},
-      {"unknown configured language left out", 0x0409, {{"LanguageID", 0x7777}},
+      {"unknown configured language left out",
+       0x0409,
+       {{"LanguageID", 0x7777}},
        {"VDM01%s.DLL", "VDM01ENU.DLL", "VDM01ENU.DLL", "VDM01ENU.DLL", "VDM01EN.DLL", "VDM01EN.DLL", "VDM01EN.DLL",
         "VDM01LOC.DLL"}},
   };
@@ -146,10 +155,10 @@ TEST_F(LoaderTest, RegisteredOffsetModuleServesShiftedIdentifiers) {
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->kind, 0u);
   EXPECT_EQ(entry->selectors[0], 1000);
-  EXPECT_EQ(entry->selectors[2], 0);  // English
+  EXPECT_EQ(entry->selectors[2], 0);               // English
   EXPECT_EQ(Text(module, 1005), Ansi(u"レター"));  // string 1005 served as 2005
   EXPECT_EQ(Text(module, 10001), Ansi(u"印刷可能"));
-  EXPECT_EQ(FindFirstResource(module, MAKEINTRESOURCEA(1), RT_STRINGA), 0u);  // block 1001 does not exist
+  EXPECT_EQ(FindFirstResource(module, MAKEINTRESOURCEA(1), RT_STRINGA), 0u);       // block 1001 does not exist
   EXPECT_EQ(FindFirstResource(module, MAKEINTRESOURCEA(313), RT_STRINGA), 1313u);  // block of 21001
   EXPECT_EQ(GetLanguageResourceId(module, 313, RT_STRINGA), 1313u);
   EXPECT_EQ(GetLanguageResourceId(module, 3, RT_STRINGA), 3u);  // nowhere: unchanged
@@ -264,7 +273,8 @@ TEST_F(LoaderTest, StatusTextsFromTheModuleLoadedAtAttach) {
       {47312, "Load paper: tray 2", "Load Tabloid into tray 2."},
       {11005, "Load paper", "No further information is available. See the printer's display for details."},
       {11000, "Load paper", "Load the paper into the tray the job asks for."},
-      {10006, "Unknown status", "A toner cartridge is not a genuine part (colour not reported); print quality is not assured."},
+      {10006, "Unknown status",
+       "A toner cartridge is not a genuine part (colour not reported); print quality is not assured."},
       {12345, "Unknown status", "No further information is available. See the printer's display for details."},
       {16013, "Tray 4 empty", "There is no paper in tray 4. Load paper to continue."},
       {0, "Ready", "The printer is ready to print."},

@@ -19,7 +19,7 @@ struct Module {
   UINT offset;
 };
 const Module kModules[] = {
-    {"VDM01ENU.rc", 0x0409, 0}, {"VDM01LOC.rc", 0x0407, 0}, {"VDM01LOC.rc", 0x0411, 0},
+    {"VDM01ENU.rc", 0x0409, 0}, {"VDM01LOC.rc", 0x0407, 0},    {"VDM01LOC.rc", 0x0411, 0},
     {"VDM01LOC.rc", 0x0409, 0}, {"VDM02JPN.rc", 0x0411, 1000},
 };
 

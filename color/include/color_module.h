@@ -26,37 +26,37 @@ struct BlackGenParams {
 };
 
 enum : uint32_t {
-  BLACK_MODE_UCR = 0x1,               // under-colour removal
-  BLACK_MODE_GENERATE = 0x2,          // black generation
-  BLACK_MODE_PURE_BLACK = 0x4,        // C = M = Y = 255, or K = 255, prints as pure black
-  BLACK_MODE_PURE_BLACK_CMY = 0x8,    // C = M = Y = 255 with K = 0 prints as pure black
+  BLACK_MODE_UCR = 0x1,             // under-colour removal
+  BLACK_MODE_GENERATE = 0x2,        // black generation
+  BLACK_MODE_PURE_BLACK = 0x4,      // C = M = Y = 255, or K = 255, prints as pure black
+  BLACK_MODE_PURE_BLACK_CMY = 0x8,  // C = M = Y = 255 with K = 0 prints as pure black
 };
 
 struct LutStage {
-  uint32_t lutSize;      // bytes of this stage's table block, 0 = none
-  uint32_t lut;          // offset of the table block (0 when lutSize is 0)
-  uint32_t entryWidth;   // 1 = 8-bit entries, anything else = 16-bit entries
-  uint32_t inChannels;   // 3 or 4
-  uint32_t outChannels;  // 3 or 4
-  uint32_t gridPoints;   // 17 or 33
-  uint32_t inSpace;      // colour-space signature of the input
-  uint32_t outSpace;     // colour-space signature of the output
+  uint32_t lutSize;            // bytes of this stage's table block, 0 = none
+  uint32_t lut;                // offset of the table block (0 when lutSize is 0)
+  uint32_t entryWidth;         // 1 = 8-bit entries, anything else = 16-bit entries
+  uint32_t inChannels;         // 3 or 4
+  uint32_t outChannels;        // 3 or 4
+  uint32_t gridPoints;         // 17 or 33
+  uint32_t inSpace;            // colour-space signature of the input
+  uint32_t outSpace;           // colour-space signature of the output
   uint32_t vertexOffsets[15];  // entries from a node to corner k (bit j of k = a step on axis j)
-  uint32_t memo;         // offset of the memo block (0 when memoSize is 0)
-  uint32_t memoSize;     // bytes of the memo block
-  uint32_t work;         // offset of the shared 38,400-byte work area
+  uint32_t memo;               // offset of the memo block (0 when memoSize is 0)
+  uint32_t memoSize;           // bytes of the memo block
+  uint32_t work;               // offset of the shared 38,400-byte work area
 };
 
 enum : uint32_t {
   kEnhanceCacheBytes = 2144,
-  kRowPixels = 4800,                   // pixels a scratch area holds
-  kScratchBytes = kRowPixels * 4,      // scratchA, scratchB
-  kWorkBytes = kRowPixels * 8,         // the work area of the chain's 16-bit pixels
+  kRowPixels = 4800,               // pixels a scratch area holds
+  kScratchBytes = kRowPixels * 4,  // scratchA, scratchB
+  kWorkBytes = kRowPixels * 8,     // the work area of the chain's 16-bit pixels
   kImageTailBytes = 2 * kScratchBytes + kWorkBytes,
 };
 
 struct ColorTransformImage {
-  uint32_t totalSize;  // whole image including the scratch areas at its end
+  uint32_t totalSize;   // whole image including the scratch areas at its end
   uint32_t lutEnabled;  // 1 = run the lookup-table chain
   uint32_t blackMode;   // 0 none, 3 = K cleared and regenerated, other = keep the chain's K
   uint32_t reserved;
@@ -67,7 +67,7 @@ struct ColorTransformImage {
   BlackGenParams blackGenParams;
   uint8_t enhanceCache[kEnhanceCacheBytes];
   uint32_t stageCount;
-  uint32_t stages;    // offset of the first LutStage
+  uint32_t stages;  // offset of the first LutStage
   uint32_t useMemo;
   uint32_t chain;     // chain variant chosen for the current call (0 between calls)
   uint32_t scratchA;  // offset of the first 19,200-byte row buffer
@@ -76,8 +76,8 @@ struct ColorTransformImage {
   uint8_t magentaOutCurve[256];
   uint8_t yellowOutCurve[256];
   uint8_t blackOutCurve[256];
-  uint8_t blackGenTable[512];    // {kSaturated, kNeutral} pairs indexed by min(C, M, Y)
-  uint16_t inkLimitTable[256];   // largest total C + M + Y + K allowed for each K
+  uint8_t blackGenTable[512];   // {kSaturated, kNeutral} pairs indexed by min(C, M, Y)
+  uint16_t inkLimitTable[256];  // largest total C + M + Y + K allowed for each K
 };
 
 static_assert(sizeof(BlackGenParams) == 28 && sizeof(LutStage) == 104);
@@ -141,27 +141,27 @@ static_assert(sizeof(COLOR) == 8);
 // Screening and planes.
 
 struct ScreenMatrix {
-  uint32_t width;       // columns
-  uint32_t height;      // rows
-  uint32_t xPhase;      // starting column, below width
-  uint32_t yPhase;      // starting row, below height
-  uint32_t rowBytes;    // distance between matrix rows
-  uint32_t unused;      // never read
+  uint32_t width;             // columns
+  uint32_t height;            // rows
+  uint32_t xPhase;            // starting column, below width
+  uint32_t yPhase;            // starting row, below height
+  uint32_t rowBytes;          // distance between matrix rows
+  uint32_t unused;            // never read
   const uint8_t* thresholds;  // height x rowBytes thresholds
 };
 
 struct ScreenSet {
-  uint32_t polarity;  // 1: v inks when v > T; 0: v inks when v > 255 - T
+  uint32_t polarity;       // 1: v inks when v > T; 0: v inks when v > 255 - T
   ScreenMatrix matrix[4];  // cyan, magenta, yellow, black
 };
 
 struct PlaneSet {
-  int32_t width;        // pixels
-  int32_t height;       // rows; negative = planes stored bottom-up
-  int32_t rowBytes;     // bytes per plane row
-  int32_t planeCount;   // 4 colour, 1 monochrome (informational)
-  int32_t bitsPerPixel; // 1 (informational)
-  uint8_t* plane[4];    // cyan, magenta, yellow, black; bit 0x80 = leftmost pixel
+  int32_t width;         // pixels
+  int32_t height;        // rows; negative = planes stored bottom-up
+  int32_t rowBytes;      // bytes per plane row
+  int32_t planeCount;    // 4 colour, 1 monochrome (informational)
+  int32_t bitsPerPixel;  // 1 (informational)
+  uint8_t* plane[4];     // cyan, magenta, yellow, black; bit 0x80 = leftmost pixel
 };
 
 // Source formats of the row exports.
@@ -199,35 +199,28 @@ enum : DWORD {
 
 typedef HANDLE(WINAPI* PFN_CopyColorTransformMToH)(const void* image);
 typedef HANDLE(WINAPI* PFN_FreeColorTransform)(HANDLE transform);
-typedef BOOL(WINAPI* PFN_TranslateColors)(HANDLE transform, const COLOR* input, DWORD count,
-                                          COLORTYPE inputType, COLOR* output,
-                                          COLORTYPE outputType);
-typedef BOOL(WINAPI* PFN_TranslateRGBBitmapBits)(HANDLE transform, BYTE* source, DWORD format,
-                                                 LONG width, LONG height, LONG rowBytes,
-                                                 BYTE* output);
-typedef BOOL(WINAPI* PFN_TranslateRGBBitmapBitsSC)(HANDLE transform, BYTE* source, DWORD format,
-                                                   LONG width, LONG height, LONG rowBytes,
-                                                   BYTE* output, HMODULE enhancer);
-typedef DWORD(WINAPI* PFN_TranslateRGBBitmapToBinary)(HANDLE transform, BYTE* source,
-                                                      DWORD format, LONG width, LONG height,
-                                                      LONG rowBytes, BYTE* output,
-                                                      DWORD outputFormat,
+typedef BOOL(WINAPI* PFN_TranslateColors)(HANDLE transform, const COLOR* input, DWORD count, COLORTYPE inputType,
+                                          COLOR* output, COLORTYPE outputType);
+typedef BOOL(WINAPI* PFN_TranslateRGBBitmapBits)(HANDLE transform, BYTE* source, DWORD format, LONG width, LONG height,
+                                                 LONG rowBytes, BYTE* output);
+typedef BOOL(WINAPI* PFN_TranslateRGBBitmapBitsSC)(HANDLE transform, BYTE* source, DWORD format, LONG width,
+                                                   LONG height, LONG rowBytes, BYTE* output, HMODULE enhancer);
+typedef DWORD(WINAPI* PFN_TranslateRGBBitmapToBinary)(HANDLE transform, BYTE* source, DWORD format, LONG width,
+                                                      LONG height, LONG rowBytes, BYTE* output, DWORD outputFormat,
                                                       const ScreenSet* screens, DWORD flags);
-typedef DWORD(WINAPI* PFN_TranslateRGBBitmapToBinarySC)(HANDLE transform, BYTE* source,
-                                                        DWORD format, LONG width, LONG height,
-                                                        LONG rowBytes, BYTE* output,
-                                                        DWORD outputFormat,
-                                                        const ScreenSet* screens, DWORD flags,
-                                                        HMODULE enhancer);
-typedef DWORD(WINAPI* PFN_TranslateRGBBitmapToBinaryWithScaling)(
-    HANDLE transform, BYTE* source, DWORD format, LONG width, LONG height, LONG rowBytes,
-    BYTE* output, DWORD ignored, const ScreenSet* screens, DWORD flags, LONG outputWidth,
-    LONG outputHeight);
-typedef DWORD(WINAPI* PFN_TranslateStretchRGBBitmapToBinary)(
-    HANDLE transform, const BYTE* source, const BITMAPINFO* info, const RECTL* sourceRect,
-    const RECTL* destinationRect, const PlaneSet* planes, const RECTL* clip,
-    const ScreenSet* screens, DWORD flags);
-typedef DWORD(WINAPI* PFN_TranslateStretchRGBBitmapToBinarySC)(
-    HANDLE transform, const BYTE* source, const BITMAPINFO* info, const RECTL* sourceRect,
-    const RECTL* destinationRect, const PlaneSet* planes, const RECTL* clip,
-    const ScreenSet* screens, DWORD flags, HMODULE enhancer);
+typedef DWORD(WINAPI* PFN_TranslateRGBBitmapToBinarySC)(HANDLE transform, BYTE* source, DWORD format, LONG width,
+                                                        LONG height, LONG rowBytes, BYTE* output, DWORD outputFormat,
+                                                        const ScreenSet* screens, DWORD flags, HMODULE enhancer);
+typedef DWORD(WINAPI* PFN_TranslateRGBBitmapToBinaryWithScaling)(HANDLE transform, BYTE* source, DWORD format,
+                                                                 LONG width, LONG height, LONG rowBytes, BYTE* output,
+                                                                 DWORD ignored, const ScreenSet* screens, DWORD flags,
+                                                                 LONG outputWidth, LONG outputHeight);
+typedef DWORD(WINAPI* PFN_TranslateStretchRGBBitmapToBinary)(HANDLE transform, const BYTE* source,
+                                                             const BITMAPINFO* info, const RECTL* sourceRect,
+                                                             const RECTL* destinationRect, const PlaneSet* planes,
+                                                             const RECTL* clip, const ScreenSet* screens, DWORD flags);
+typedef DWORD(WINAPI* PFN_TranslateStretchRGBBitmapToBinarySC)(HANDLE transform, const BYTE* source,
+                                                               const BITMAPINFO* info, const RECTL* sourceRect,
+                                                               const RECTL* destinationRect, const PlaneSet* planes,
+                                                               const RECTL* clip, const ScreenSet* screens, DWORD flags,
+                                                               HMODULE enhancer);

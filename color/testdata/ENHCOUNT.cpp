@@ -14,8 +14,8 @@ INT answer = 1;
 BYTE lastInfo[56];
 }  // namespace
 
-VD_EXPORT INT ZTC_img_proc_ex(const BITMAPINFOHEADER* header, const BYTE* bits,
-                              BITMAPINFOHEADER* outHeader, BYTE* outBits) {
+VD_EXPORT INT ZTC_img_proc_ex(const BITMAPINFOHEADER* header, const BYTE* bits, BITMAPINFOHEADER* outHeader,
+                              BYTE* outBits) {
   ++calls;
   std::memcpy(lastInfo, header, sizeof lastInfo);
   if (outHeader != nullptr) std::memcpy(outHeader, header, sizeof *header);

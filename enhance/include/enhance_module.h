@@ -18,9 +18,8 @@ struct EnhanceRect {
 // ZTC_release_mem_proc.
 typedef void*(WINAPI* PFN_ZTC_img_proc)(const BITMAPINFOHEADER* header, const BYTE* bits);
 // 1 = done, 0 = refused or failed. outHeader may be NULL.
-typedef INT(WINAPI* PFN_ZTC_img_proc_ex)(const BITMAPINFOHEADER* header, const BYTE* bits,
-                                         BITMAPINFOHEADER* outHeader, BYTE* outBits);
-typedef INT(WINAPI* PFN_ZTC_img_proc_ex_2)(const BITMAPINFOHEADER* header, const BYTE* bits,
-                                           const EnhanceRect* rect, BITMAPINFOHEADER* outHeader,
-                                           BYTE* outBits);
+typedef INT(WINAPI* PFN_ZTC_img_proc_ex)(const BITMAPINFOHEADER* header, const BYTE* bits, BITMAPINFOHEADER* outHeader,
+                                         BYTE* outBits);
+typedef INT(WINAPI* PFN_ZTC_img_proc_ex_2)(const BITMAPINFOHEADER* header, const BYTE* bits, const EnhanceRect* rect,
+                                           BITMAPINFOHEADER* outHeader, BYTE* outBits);
 typedef INT(WINAPI* PFN_ZTC_release_mem_proc)(void* block);

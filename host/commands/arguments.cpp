@@ -13,7 +13,7 @@ std::optional<ParsedArguments> ParseArguments(const std::vector<std::string>& ar
       parsed.positional.insert(parsed.positional.end(), args.begin() + static_cast<long>(i) + 1, args.end());
       break;
     }
-    if (arg.size() < 2 || arg[0] != '-' ) {
+    if (arg.size() < 2 || arg[0] != '-') {
       parsed.positional.push_back(arg);
       continue;
     }

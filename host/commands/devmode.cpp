@@ -39,10 +39,13 @@ struct Field {
   Kind kind;
 };
 
-#define VD_PUBLIC(field, kind) {#field, offsetof(DEVMODEW, field), sizeof(DEVMODEW::field), Kind::kind}
-#define VD_PRIVATE(field, kind)                                                                  \
-  {#field, offsetof(DRIVER_DEVMODE, dmPrivate) + offsetof(DEVMODE_PRIVATE, field), sizeof(DEVMODE_PRIVATE::field), \
-   Kind::kind}
+#define VD_PUBLIC(field, kind) \
+  { #field, offsetof(DEVMODEW, field), sizeof(DEVMODEW::field), Kind::kind }
+#define VD_PRIVATE(field, kind)                                                                                     \
+  {                                                                                                                 \
+#field, offsetof(DRIVER_DEVMODE, dmPrivate) + offsetof(DEVMODE_PRIVATE, field), sizeof(DEVMODE_PRIVATE::field), \
+        Kind::kind                                                                                                  \
+  }
 
 // Every named field of the record, in the record's order: name, offset, size, how it is shown.
 const Field kFields[] = {
@@ -273,12 +276,14 @@ std::string Show(const BYTE* record, const Field& field) {
     }
     case Kind::kI16s: {
       std::string list;
-      for (size_t i = 0; i < field.size; i += 2) list += (list.empty() ? "" : " ") + std::to_string(Read<SHORT>(at + i));
+      for (size_t i = 0; i < field.size; i += 2)
+        list += (list.empty() ? "" : " ") + std::to_string(Read<SHORT>(at + i));
       return list;
     }
     case Kind::kU32s: {
       std::string list;
-      for (size_t i = 0; i < field.size; i += 4) list += (list.empty() ? "" : " ") + std::to_string(Read<DWORD>(at + i));
+      for (size_t i = 0; i < field.size; i += 4)
+        list += (list.empty() ? "" : " ") + std::to_string(Read<DWORD>(at + i));
       return list;
     }
     case Kind::kBytes: {
@@ -309,7 +314,8 @@ int RunDevmode(const std::vector<std::string>& args) {
   std::string error;
   auto parsed = ParseArguments(args, {"--printer", "--merge", "--out"}, {}, error);
   if (!parsed) return Fail(kExitUsage, error);
-  if (!parsed->positional.empty()) return Fail(kExitUsage, "'devmode' takes no arguments (got '" + parsed->positional[0] + "')");
+  if (!parsed->positional.empty())
+    return Fail(kExitUsage, "'devmode' takes no arguments (got '" + parsed->positional[0] + "')");
   const auto printerOption = parsed->Value("--printer");
   if (!printerOption) return Fail(kExitUsage, "'devmode' needs --printer NAME");
   if (int status = UseRoot(true); status != kExitOk) return status;
@@ -333,7 +339,8 @@ int RunDevmode(const std::vector<std::string>& args) {
   DRIVER_DEVMODE dm;
   const BOOL built = vdcore::BuildDefaultDevmodeForPrinter(&dm, name.c_str(), printer, rules);
   ClosePrinter(printer);
-  if (!built) return Fail(kExitFailed, "the model of printer '" + *printerOption + "' is not in the driver's data files");
+  if (!built)
+    return Fail(kExitFailed, "the model of printer '" + *printerOption + "' is not in the driver's data files");
   if (parsed->Value("--merge") && !vdcore::MergeDevmodeForModel(&dm, input.data(), input.size(), rules)) {
     return Fail(kExitFailed, "cannot merge into the DEVMODE of '" + *printerOption + "'");
   }

@@ -102,8 +102,8 @@ int RunJbig(const std::vector<std::string>& args) {
   file.close();
   if (!file) return Fail(kExitFailed, "cannot write " + *out);
   const size_t total = sizeof header + output.stream.size();
-  std::printf("%s: %u x %u, %zu stripes (%zu white), %zu bytes, %.1f:1\n", out->c_str(), bitmap->width,
-              bitmap->height, output.stripes, output.whiteStripes, total,
+  std::printf("%s: %u x %u, %zu stripes (%zu white), %zu bytes, %.1f:1\n", out->c_str(), bitmap->width, bitmap->height,
+              output.stripes, output.whiteStripes, total,
               static_cast<double>(bitmap->bits.size()) / static_cast<double>(total));
   return kExitOk;
 }

@@ -35,7 +35,8 @@ int RunPrinterAdd(const std::vector<std::string>& args) {
   std::string error;
   auto parsed = ParseArguments(args, {"--model", "--port"}, {"--replace"}, error);
   if (!parsed) return Fail(kExitUsage, error);
-  if (parsed->positional.size() != 1) return Fail(kExitUsage, "'printer add' needs one printer name (see vdrx printer add --help)");
+  if (parsed->positional.size() != 1)
+    return Fail(kExitUsage, "'printer add' needs one printer name (see vdrx printer add --help)");
   const auto modelOption = parsed->Value("--model");
   if (!modelOption) return Fail(kExitUsage, "'printer add' needs --model MODEL (or --model default)");
   if (int status = UseRoot(true); status != kExitOk) return status;
@@ -49,7 +50,8 @@ int RunPrinterAdd(const std::vector<std::string>& args) {
     for (const auto& known : models) {
       if (vdplatform::EqualNoCase(known, Utf8ToUtf16(*modelOption))) model = known;
     }
-    if (model.empty()) return Fail(kExitUsage, "unknown model '" + *modelOption + "'; known models: " + ModelList(models));
+    if (model.empty())
+      return Fail(kExitUsage, "unknown model '" + *modelOption + "'; known models: " + ModelList(models));
   }
   const std::string& nameText = parsed->positional[0];
   const std::u16string name = Utf8ToUtf16(nameText);
@@ -66,9 +68,11 @@ int RunPrinterAdd(const std::vector<std::string>& args) {
       case ERROR_PRINTER_ALREADY_EXISTS:
         return Fail(kExitFailed, "printer '" + nameText + "' exists already (add --replace to replace it)");
       case ERROR_INVALID_PRINTER_NAME:
-        return Fail(kExitUsage, "'" + nameText + "' cannot be a printer name (it must not be empty or hold ',' or '\\')");
+        return Fail(kExitUsage,
+                    "'" + nameText + "' cannot be a printer name (it must not be empty or hold ',' or '\\')");
       default:
-        return Fail(kExitFailed, "cannot add printer '" + nameText + "' (error " + std::to_string(GetLastError()) + ")");
+        return Fail(kExitFailed,
+                    "cannot add printer '" + nameText + "' (error " + std::to_string(GetLastError()) + ")");
     }
   }
   std::printf("added printer '%s' (model %s, port %s)\n", nameText.c_str(), Utf16ToUtf8(model).c_str(),

@@ -21,9 +21,8 @@ struct PaperName {
   const char* name;
 };
 const PaperName kPaperNames[] = {
-    {1, "Letter"}, {5, "Legal"}, {7, "Executive"}, {8, "A3"},    {9, "A4"},      {11, "A5"},
-    {12, "B4"},    {13, "B5"},   {20, "Env10"},    {27, "EnvDL"}, {28, "EnvC5"}, {37, "EnvMonarch"},
-    {70, "A6"},    {256, "custom"},
+    {1, "Letter"}, {5, "Legal"},  {7, "Executive"}, {8, "A3"},     {9, "A4"},          {11, "A5"}, {12, "B4"},
+    {13, "B5"},    {20, "Env10"}, {27, "EnvDL"},    {28, "EnvC5"}, {37, "EnvMonarch"}, {70, "A6"}, {256, "custom"},
 };
 
 struct Row {
@@ -31,8 +30,13 @@ struct Row {
 };
 
 Row Describe(const PRINTER_INFO_2W& p) {
-  Row row{Utf16ToUtf8(vdplatform::WideView(p.pPrinterName)), Utf16ToUtf8(vdplatform::WideView(p.pDriverName)),
-          Utf16ToUtf8(vdplatform::WideView(p.pPortName)), "-", "-", "-", "-"};
+  Row row{Utf16ToUtf8(vdplatform::WideView(p.pPrinterName)),
+          Utf16ToUtf8(vdplatform::WideView(p.pDriverName)),
+          Utf16ToUtf8(vdplatform::WideView(p.pPortName)),
+          "-",
+          "-",
+          "-",
+          "-"};
   const DEVMODEW* dm = p.pDevMode;
   if (!dm || dm->dmSize < offsetof(DEVMODEW, dmYResolution)) return row;
   if (dm->dmFields & DM_PAPERSIZE) {
@@ -43,9 +47,9 @@ Row Describe(const PRINTER_INFO_2W& p) {
     if (dm->dmPaperSize > 256) row.paper = "driver paper " + std::to_string(dm->dmPaperSize);
   }
   if (dm->dmFields & DM_ORIENTATION) {
-    row.orientation = dm->dmOrientation == DMORIENT_LANDSCAPE ? "landscape"
+    row.orientation = dm->dmOrientation == DMORIENT_LANDSCAPE  ? "landscape"
                       : dm->dmOrientation == DMORIENT_PORTRAIT ? "portrait"
-                                                                : "orientation " + std::to_string(dm->dmOrientation);
+                                                               : "orientation " + std::to_string(dm->dmOrientation);
   }
   if (dm->dmFields & DM_COPIES) row.copies = std::to_string(dm->dmCopies);
   if (dm->dmFields & DM_COLOR) {
@@ -58,7 +62,8 @@ int RunPrinters(const std::vector<std::string>& args) {
   std::string error;
   auto parsed = ParseArguments(args, {}, {}, error);
   if (!parsed) return Fail(kExitUsage, error);
-  if (!parsed->positional.empty()) return Fail(kExitUsage, "'printers' takes no arguments (got '" + parsed->positional[0] + "')");
+  if (!parsed->positional.empty())
+    return Fail(kExitUsage, "'printers' takes no arguments (got '" + parsed->positional[0] + "')");
   if (int status = UseRoot(true); status != kExitOk) return status;
 
   DWORD needed = 0, returned = 0;

@@ -19,7 +19,8 @@ int RunRootInit(const std::vector<std::string>& args) {
   std::string error;
   auto parsed = ParseArguments(args, {"--driver"}, {}, error);
   if (!parsed) return Fail(kExitUsage, error);
-  if (!parsed->positional.empty()) return Fail(kExitUsage, "'root init' takes no arguments (got '" + parsed->positional[0] + "')");
+  if (!parsed->positional.empty())
+    return Fail(kExitUsage, "'root init' takes no arguments (got '" + parsed->positional[0] + "')");
   const fs::path driver = parsed->Value("--driver").value_or(VD_DRIVER_DIR);
   std::error_code code;
   if (!fs::exists(driver / vdplatform::Utf16ToUtf8(vdplatform::kIndexFileName), code)) {

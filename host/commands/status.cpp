@@ -24,7 +24,10 @@ struct Language {
   UINT codePage;
 };
 const Language kLanguages[] = {
-    {"ENU", 0x0409, 1252}, {"DEU", 0x0407, 1252}, {"JPN", 0x0411, 932}, {"FRA", 0x040C, 1252},
+    {"ENU", 0x0409, 1252},
+    {"DEU", 0x0407, 1252},
+    {"JPN", 0x0411, 932},
+    {"FRA", 0x040C, 1252},
 };
 
 using LoadText = int (*)(DWORD, LPSTR, int);
@@ -33,11 +36,16 @@ using GetLevel = LONG (*)(DWORD);
 
 const char* LevelName(LONG level) {
   switch (level) {
-    case 0: return "information";
-    case 1: return "warning";
-    case 2: return "error";
-    case 3: return "service call";
-    default: return "unknown";
+    case 0:
+      return "information";
+    case 1:
+      return "warning";
+    case 2:
+      return "error";
+    case 3:
+      return "service call";
+    default:
+      return "unknown";
   }
 }
 
@@ -52,7 +60,8 @@ int RunStatus(const std::vector<std::string>& args) {
   for (const std::string& text : parsed->positional) {
     char* end = nullptr;
     const unsigned long long value = std::strtoull(text.c_str(), &end, 0);
-    if (text.empty() || *end != '\0' || value > 0xFFFFFFFFull) return Fail(kExitUsage, "'" + text + "' is no status code");
+    if (text.empty() || *end != '\0' || value > 0xFFFFFFFFull)
+      return Fail(kExitUsage, "'" + text + "' is no status code");
     codes.push_back(static_cast<DWORD>(value));
   }
   if (int status = UseRoot(true); status != kExitOk) return status;
@@ -73,8 +82,10 @@ int RunStatus(const std::vector<std::string>& args) {
   machine.applicationPath = std::u16string(vdplatform::kDriverFolder) + u"\\vdrx.exe";
   HMODULE loader = LoadLibraryW(u"VDSLD010.DLL");
   if (!loader) return Fail(kExitFailed, "cannot load VDSLD010 from the driver folder (run 'vdrx root init')");
-  auto loadShort = reinterpret_cast<LoadText>(reinterpret_cast<void*>(GetProcAddress(loader, "LoadPrinterStatusString")));
-  auto loadDetail = reinterpret_cast<LoadText>(reinterpret_cast<void*>(GetProcAddress(loader, "LoadPrinterDetailStatusString")));
+  auto loadShort =
+      reinterpret_cast<LoadText>(reinterpret_cast<void*>(GetProcAddress(loader, "LoadPrinterStatusString")));
+  auto loadDetail =
+      reinterpret_cast<LoadText>(reinterpret_cast<void*>(GetProcAddress(loader, "LoadPrinterDetailStatusString")));
   auto getId = reinterpret_cast<GetId>(reinterpret_cast<void*>(GetProcAddress(loader, "GetPrinterStatusStringID")));
   auto getLevel = reinterpret_cast<GetLevel>(reinterpret_cast<void*>(GetProcAddress(loader, "GetPrinterStatusLevel")));
   if (!loadShort || !loadDetail || !getId || !getLevel) {
@@ -87,7 +98,8 @@ int RunStatus(const std::vector<std::string>& args) {
     loadDetail(code, detail, sizeof detail);
     const LONG level = getLevel(code);
     std::printf("%u  level %d (%s)  string %u\n  %s\n  %s\n", code, level, LevelName(level), getId(code),
-                shortText[0] ? ToUtf8(shortText).c_str() : "(no text)", detail[0] ? ToUtf8(detail).c_str() : "(no text)");
+                shortText[0] ? ToUtf8(shortText).c_str() : "(no text)",
+                detail[0] ? ToUtf8(detail).c_str() : "(no text)");
   }
   FreeLibrary(loader);
   return kExitOk;

@@ -173,8 +173,8 @@ struct SampleColor {
   uint8_t red, green, blue;
 };
 const SampleColor kSamples[] = {
-    {"white", 255, 255, 255}, {"black", 0, 0, 0},    {"grey 50%", 128, 128, 128}, {"red", 255, 0, 0},
-    {"green", 0, 255, 0},     {"blue", 0, 0, 255},   {"skin", 230, 180, 150},
+    {"white", 255, 255, 255}, {"black", 0, 0, 0},  {"grey 50%", 128, 128, 128}, {"red", 255, 0, 0},
+    {"green", 0, 255, 0},     {"blue", 0, 0, 255}, {"skin", 230, 180, 150},
 };
 
 int RunTransformCheck(const std::vector<std::string>& args) {
@@ -224,9 +224,8 @@ int RunTransformCheck(const std::vector<std::string>& args) {
   std::printf("%s: accepted by the colour module\n", path.c_str());
   for (size_t i = 0; i < kCount; ++i) {
     const CMYKCOLOR& c = output[i].cmyk;
-    std::printf("  %-8s R%3u G%3u B%3u -> C%3u M%3u Y%3u K%3u\n", kSamples[i].name, kSamples[i].red,
-                kSamples[i].green, kSamples[i].blue, c.cyan / 257u, c.magenta / 257u, c.yellow / 257u,
-                c.black / 257u);
+    std::printf("  %-8s R%3u G%3u B%3u -> C%3u M%3u Y%3u K%3u\n", kSamples[i].name, kSamples[i].red, kSamples[i].green,
+                kSamples[i].blue, c.cyan / 257u, c.magenta / 257u, c.yellow / 257u, c.black / 257u);
   }
   return kExitOk;
 }

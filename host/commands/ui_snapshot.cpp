@@ -143,7 +143,8 @@ int RunSnapshot(const std::vector<std::string>& args) {
   if (dialogText) {
     char* end = nullptr;
     const unsigned long value = std::strtoul(dialogText->c_str(), &end, 0);
-    if (dialogText->empty() || *end || value == 0 || value > 0xFFFF) return Fail(kExitUsage, "'" + *dialogText + "' is no dialog number");
+    if (dialogText->empty() || *end || value == 0 || value > 0xFFFF)
+      return Fail(kExitUsage, "'" + *dialogText + "' is no dialog number");
     dialogId = static_cast<WORD>(value);
   }
   if (int status = UseRoot(false); status != kExitOk) return status;
@@ -165,7 +166,9 @@ int RunSnapshot(const std::vector<std::string>& args) {
     const auto result = vdplatform::CompileResourceScript(kSampleDialog, ".");
     compiled = result.container;
     const auto container = compiled ? vdplatform::ResourceContainer::Parse(*compiled) : std::nullopt;
-    const auto* entry = container ? container->Find(vdplatform::ResourceKey::Number(5), vdplatform::ResourceKey::Number(1), 0x0409) : nullptr;
+    const auto* entry =
+        container ? container->Find(vdplatform::ResourceKey::Number(5), vdplatform::ResourceKey::Number(1), 0x0409)
+                  : nullptr;
     if (!entry) return Fail(kExitFailed, "the sample dialog does not compile: " + result.error);
     const auto layout = vdplatform::ParseDialogTemplate(entry->data);
     if (layout) dialog = vdplatform::CreateDialogFromLayout(*layout, nullptr, nullptr, SampleProcedure, 0);
@@ -180,13 +183,14 @@ int RunSnapshot(const std::vector<std::string>& args) {
   return kExitOk;
 }
 
-const CommandRegistration kRegistration({{"ui", "snapshot"},
-                                         "OUT.png [--module NAME --dialog ID]",
-                                         "draw a dialog as the platform shows it, into a PNG file",
-                                         "Without --module a sample dialog with every kind of control is drawn.\n"
-                                         "--module NAME  a module in the root (its Windows name), e.g. a language module\n"
-                                         "--dialog ID    the number of the dialog template in that module",
-                                         RunSnapshot});
+const CommandRegistration kRegistration(
+    {{"ui", "snapshot"},
+     "OUT.png [--module NAME --dialog ID]",
+     "draw a dialog as the platform shows it, into a PNG file",
+     "Without --module a sample dialog with every kind of control is drawn.\n"
+     "--module NAME  a module in the root (its Windows name), e.g. a language module\n"
+     "--dialog ID    the number of the dialog template in that module",
+     RunSnapshot});
 
 }  // namespace
 }  // namespace vdrx

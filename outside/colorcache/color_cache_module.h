@@ -24,8 +24,8 @@ enum : DWORD {
 
 // Rendering modes (the parameter block's dwMode and the fifth argument of the create call).
 enum : DWORD {
-  CCP_MODE_DIRECT = 0,            // the renderer draws objects into the page planes itself
-  CCP_MODE_RASTER_MULTICOLOR = 5, // raster operations for multicolour, on bands drawn by GDI
+  CCP_MODE_DIRECT = 0,             // the renderer draws objects into the page planes itself
+  CCP_MODE_RASTER_MULTICOLOR = 5,  // raster operations for multicolour, on bands drawn by GDI
 };
 
 // The input channel count of the create call's fourth argument (RGB sources).
@@ -62,9 +62,9 @@ enum : DWORD {
   DCS_MAX_PATCHES = 33,
 };
 typedef struct _DCSDENSITYDATA {
-  DWORD cbSize;                              // DCS_DENSITY_SIZE
-  DWORD dwPatchCount;                        // 2 to DCS_MAX_PATCHES
-  WORD awDensity[4][DCS_MAX_PATCHES];        // cyan, magenta, yellow, black
+  DWORD cbSize;                        // DCS_DENSITY_SIZE
+  DWORD dwPatchCount;                  // 2 to DCS_MAX_PATCHES
+  WORD awDensity[4][DCS_MAX_PATCHES];  // cyan, magenta, yellow, black
   BYTE abReserved[DCS_DENSITY_SIZE - 8 - 4 * DCS_MAX_PATCHES * 2];
 } DCSDENSITYDATA, *PDCSDENSITYDATA;
 static_assert(sizeof(DCSDENSITYDATA) == DCS_DENSITY_SIZE);
@@ -75,9 +75,8 @@ enum : DWORD { DCS_GAMMA_RESOURCE_SIZE = 1024 };
 // Builds the transform for the parameter block, or takes it from the cache file when that was
 // written for the same parameters. NULL for a malformed block, an adjustment out of range, an
 // input channel count other than 3, an unknown mode, or a profile that cannot be used.
-typedef HANDLE(WINAPI* PFN_CreateColorTransformCCMCache)(const COLORCACHEPARAMS* pParams, LONG lAdjust1,
-                                                         LONG lAdjust2, DWORD dwInputChannels, DWORD dwMode,
-                                                         LPCWSTR pszCacheFile);
+typedef HANDLE(WINAPI* PFN_CreateColorTransformCCMCache)(const COLORCACHEPARAMS* pParams, LONG lAdjust1, LONG lAdjust2,
+                                                         DWORD dwInputChannels, DWORD dwMode, LPCWSTR pszCacheFile);
 // With pBuffer NULL: *pcbSize = the image size, TRUE. Otherwise copies the image when *pcbSize is
 // large enough (TRUE) and sets *pcbSize to the image size either way.
 typedef BOOL(WINAPI* PFN_CopyColorTransformHToM)(HANDLE hTransform, PVOID pBuffer, PDWORD pcbSize);

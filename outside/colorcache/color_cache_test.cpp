@@ -162,8 +162,8 @@ TEST_F(ColorCacheTest, EveryKindOfTransformIsAcceptedByTheColourModule) {
       {"plain device colour", 0, 600, 600, 600, 0, 0, 0, 0},
       {"black only", CCP_COLOR_ADJUST | CCP_BLACK_ONLY, 600, 600, 600, 0, 0, 0, 0},
       {"monochrome with brightness", CCP_MONOCHROME | CCP_BLACK_ONLY, 600, 600, 600, 0, 50, -20, 0},
-      {"special matte media", CCP_COLOR_ADJUST | CCP_SPECIAL_MEDIA | CCP_SPECIAL_MEDIA_TONE | CCP_MATTE, 600,
-       600, 600, 0, 0, 0, 0},
+      {"special matte media", CCP_COLOR_ADJUST | CCP_SPECIAL_MEDIA | CCP_SPECIAL_MEDIA_TONE | CCP_MATTE, 600, 600, 600,
+       0, 0, 0, 0},
       {"300 dpi, toner save", CCP_COLOR_ADJUST, 300, 300, 600, 45, 0, 0, 0},
       {"600 x 1200", CCP_COLOR_ADJUST, 600, 1200, 1200, 0, 0, 0, 0},
       {"raster operations for multicolour", CCP_COLOR_ADJUST, 600, 600, 600, 0, 0, 0, 5},
@@ -191,7 +191,8 @@ TEST_F(ColorCacheTest, RandomColoursAgreeWithLittleCmsOnTheSameProfile) {
   ASSERT_FALSE(image.empty());
   std::mt19937 random(11);
   std::vector<std::array<uint8_t, 3>> rgb(100000);
-  for (auto& c : rgb) c = {static_cast<uint8_t>(random()), static_cast<uint8_t>(random()), static_cast<uint8_t>(random())};
+  for (auto& c : rgb)
+    c = {static_cast<uint8_t>(random()), static_cast<uint8_t>(random()), static_cast<uint8_t>(random())};
   const std::vector<Cmyk> module = Translate(image, rgb);
   ASSERT_EQ(module.size(), rgb.size());
 
@@ -240,7 +241,8 @@ TEST_F(ColorCacheTest, TonerLevelReducesTotalInk) {
   ASSERT_FALSE(reduced.empty());
   std::mt19937 random(5);
   std::vector<std::array<uint8_t, 3>> rgb(2000);
-  for (auto& c : rgb) c = {static_cast<uint8_t>(random()), static_cast<uint8_t>(random()), static_cast<uint8_t>(random())};
+  for (auto& c : rgb)
+    c = {static_cast<uint8_t>(random()), static_cast<uint8_t>(random()), static_cast<uint8_t>(random())};
   const std::vector<Cmyk> a = Translate(full, rgb), b = Translate(reduced, rgb);
   ASSERT_EQ(a.size(), b.size());
   long fullInk = 0, reducedInk = 0;
@@ -400,10 +402,14 @@ TEST_F(ColorCacheTest, MalformedRequestsAreRefused) {
       {"300 x 600", [](COLORCACHEPARAMS& p) { p.dwResolutionX = 300; }, 0, 0, 3, 0},
       {"600 x 600 sent at 1200", [](COLORCACHEPARAMS& p) { p.dwOutputResolution = 1200; }, 0, 0, 3, 0},
       {"unknown block mode", [](COLORCACHEPARAMS& p) { p.dwMode = 2; }, 0, 0, 3, 0},
-      {"profile name without end", [](COLORCACHEPARAMS& p) { std::fill_n(p.szOutputProfile, MAX_PATH, u'A'); }, 0,
-       0, 3, 0},
-      {"profile that does not exist", [](COLORCACHEPARAMS& p) { std::u16string n = u"C:\\none.icc";
-         std::copy(n.begin(), n.end(), p.szOutputProfile); }, 0, 0, 3, 0},
+      {"profile name without end", [](COLORCACHEPARAMS& p) { std::fill_n(p.szOutputProfile, MAX_PATH, u'A'); }, 0, 0, 3,
+       0},
+      {"profile that does not exist",
+       [](COLORCACHEPARAMS& p) {
+         std::u16string n = u"C:\\none.icc";
+         std::copy(n.begin(), n.end(), p.szOutputProfile);
+       },
+       0, 0, 3, 0},
       {"colour adjustment 101", [](COLORCACHEPARAMS&) {}, 101, 0, 3, 0},
       {"colour adjustment -101", [](COLORCACHEPARAMS&) {}, 0, -101, 3, 0},
       {"monochrome adjustment 128", [](COLORCACHEPARAMS& p) { p.dwFlags |= CCP_MONOCHROME; }, 128, 0, 3, 0},

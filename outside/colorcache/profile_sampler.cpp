@@ -34,26 +34,27 @@ uint8_t InkByte(float percent) {
 
 // The transforms one sampling run needs, all in floating point.
 struct Transforms {
-  Transform rgbToCmyk;   // sRGB -> printer CMYK, perceptual
-  Transform rgbToLab;    // sRGB -> Lab (D50)
-  Transform labToCmyk;   // Lab -> printer CMYK, perceptual
-  Transform cmykToLab;   // printer CMYK -> Lab, perceptual
+  Transform rgbToCmyk;  // sRGB -> printer CMYK, perceptual
+  Transform rgbToLab;   // sRGB -> Lab (D50)
+  Transform labToCmyk;  // Lab -> printer CMYK, perceptual
+  Transform cmykToLab;  // printer CMYK -> Lab, perceptual
 };
 
 std::optional<Transforms> MakeTransforms(cmsContext context, const std::vector<uint8_t>& profileBytes) {
-  Profile printer(cmsOpenProfileFromMemTHR(context, profileBytes.data(), static_cast<cmsUInt32Number>(profileBytes.size())));
+  Profile printer(
+      cmsOpenProfileFromMemTHR(context, profileBytes.data(), static_cast<cmsUInt32Number>(profileBytes.size())));
   Profile srgb(cmsCreate_sRGBProfileTHR(context));
   Profile lab(cmsCreateLab4ProfileTHR(context, nullptr));
   if (!printer || !srgb || !lab || cmsGetColorSpace(printer.get()) != cmsSigCmykData) return std::nullopt;
   Transforms t;
-  t.rgbToCmyk.reset(cmsCreateTransformTHR(context, srgb.get(), TYPE_RGB_FLT, printer.get(), TYPE_CMYK_FLT,
-                                          INTENT_PERCEPTUAL, 0));
-  t.rgbToLab.reset(cmsCreateTransformTHR(context, srgb.get(), TYPE_RGB_FLT, lab.get(), TYPE_Lab_FLT,
-                                         INTENT_PERCEPTUAL, 0));
-  t.labToCmyk.reset(cmsCreateTransformTHR(context, lab.get(), TYPE_Lab_FLT, printer.get(), TYPE_CMYK_FLT,
-                                          INTENT_PERCEPTUAL, 0));
-  t.cmykToLab.reset(cmsCreateTransformTHR(context, printer.get(), TYPE_CMYK_FLT, lab.get(), TYPE_Lab_FLT,
-                                          INTENT_PERCEPTUAL, 0));
+  t.rgbToCmyk.reset(
+      cmsCreateTransformTHR(context, srgb.get(), TYPE_RGB_FLT, printer.get(), TYPE_CMYK_FLT, INTENT_PERCEPTUAL, 0));
+  t.rgbToLab.reset(
+      cmsCreateTransformTHR(context, srgb.get(), TYPE_RGB_FLT, lab.get(), TYPE_Lab_FLT, INTENT_PERCEPTUAL, 0));
+  t.labToCmyk.reset(
+      cmsCreateTransformTHR(context, lab.get(), TYPE_Lab_FLT, printer.get(), TYPE_CMYK_FLT, INTENT_PERCEPTUAL, 0));
+  t.cmykToLab.reset(
+      cmsCreateTransformTHR(context, printer.get(), TYPE_CMYK_FLT, lab.get(), TYPE_Lab_FLT, INTENT_PERCEPTUAL, 0));
   if (!t.rgbToCmyk || !t.rgbToLab || !t.labToCmyk || !t.cmykToLab) return std::nullopt;
   return t;
 }

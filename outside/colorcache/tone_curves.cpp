@@ -116,7 +116,8 @@ std::optional<ToneCurves> MeasuredToneCurves(const DCSDENSITYDATA& density) {
     }
     const MonotoneResponse response(relative);
     for (int i = 0; i < 256; ++i) {
-      curves[channel][i] = static_cast<uint8_t>(std::clamp(std::lround(response.LevelFor(i / 255.0) * 255.0), 0l, 255l));
+      curves[channel][i] =
+          static_cast<uint8_t>(std::clamp(std::lround(response.LevelFor(i / 255.0) * 255.0), 0l, 255l));
     }
   }
   return curves;

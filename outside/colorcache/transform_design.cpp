@@ -26,7 +26,8 @@ std::vector<uint8_t> ComplementTable(uint32_t points, bool blackOnly) {
   for (uint32_t r = 0; r < points; ++r) {
     for (uint32_t g = 0; g < points; ++g) {
       for (uint32_t b = 0; b < points; ++b) {
-        const uint32_t red = GridNodeValue(r, points), green = GridNodeValue(g, points), blue = GridNodeValue(b, points);
+        const uint32_t red = GridNodeValue(r, points), green = GridNodeValue(g, points),
+                       blue = GridNodeValue(b, points);
         if (blackOnly) {
           const uint32_t luminance = (77 * red + 151 * green + 28 * blue) >> 8;
           table.insert(table.end(), {0, 0, 0, static_cast<uint8_t>(255 - luminance)});

@@ -41,8 +41,8 @@ std::optional<TransformRequest> ReadTransformRequest(const COLORCACHEPARAMS* par
   if (params->dwTonerLevel > kMaxTonerLevel) return std::nullopt;
   bool resolutionKnown = false;
   for (const ResolutionRow& row : kResolutions) {
-    resolutionKnown |= row.x == params->dwResolutionX && row.y == params->dwResolutionY &&
-                       row.output == params->dwOutputResolution;
+    resolutionKnown |=
+        row.x == params->dwResolutionX && row.y == params->dwResolutionY && row.output == params->dwOutputResolution;
   }
   if (!resolutionKnown) return std::nullopt;
   const bool monochrome = (params->dwFlags & CCP_MONOCHROME) != 0;
@@ -69,9 +69,9 @@ std::optional<TransformRequest> ReadTransformRequest(const COLORCACHEPARAMS* par
 std::vector<uint8_t> RequestKey(const TransformRequest& request, const std::vector<uint8_t>& profileBytes) {
   std::vector<uint8_t> key;
   AppendWord(key, kBuilderVersion);
-  for (uint32_t value : {request.resolutionX, request.resolutionY, request.outputResolution, request.flags,
-                         request.tonerLevel, request.mode, static_cast<uint32_t>(request.adjust1),
-                         static_cast<uint32_t>(request.adjust2)}) {
+  for (uint32_t value :
+       {request.resolutionX, request.resolutionY, request.outputResolution, request.flags, request.tonerLevel,
+        request.mode, static_cast<uint32_t>(request.adjust1), static_cast<uint32_t>(request.adjust2)}) {
     AppendWord(key, value);
   }
   AppendWord(key, static_cast<uint32_t>(request.outputProfile.size()));

@@ -34,8 +34,8 @@ typedef void(CALLBACK* PFN_JBIG_OUTPUT)(PJBIGCHUNK pChunks, DWORD cbTotal, PVOID
 // encode (it must describe a single-layer, single-plane T.85 stream: DL 0, D 0, P 1, MY 0,
 // order 0, options of LRLTWO and TPBON only), the callback is missing or the version is not 1.
 // The plane code byte is the caller's label for the plane; the encoding does not depend on it.
-typedef HANDLE(WINAPI* PFN_JBIGlibInitEncode)(const BYTE* pParameterBlock, BYTE bPlaneCode,
-                                              PFN_JBIG_OUTPUT pfnOutput, PVOID pContext, DWORD dwVersion);
+typedef HANDLE(WINAPI* PFN_JBIGlibInitEncode)(const BYTE* pParameterBlock, BYTE bPlaneCode, PFN_JBIG_OUTPUT pfnOutput,
+                                              PVOID pContext, DWORD dwVersion);
 // Encodes the next cLines lines, cbRow bytes apart, most significant bit leftmost, 1 = ink.
 // Lines beyond the plane's height are accepted and ignored. FALSE for a NULL or unknown handle,
 // or a row shorter than the plane's width.

@@ -101,8 +101,8 @@ void PlaneEncoder::EncodeLine(const BYTE* line) {
 }
 
 void PlaneEncoder::DeliverStripe() {
-  const bool endsWithMarker = stripe_.size() >= 2 && stripe_[stripe_.size() - 2] == kMarkerEscape &&
-                              stripe_.back() == kMarkerStripeEnd;
+  const bool endsWithMarker =
+      stripe_.size() >= 2 && stripe_[stripe_.size() - 2] == kMarkerEscape && stripe_.back() == kMarkerStripeEnd;
   if (!outputLost_) {
     try {
       if (endsWithMarker && !stripeHasInk_ && stripe_.size() == 2) {

@@ -71,10 +71,10 @@ Plane TextPlane(uint32_t width, uint32_t height) {
 
 // Halftone: a diagonal gradient screened with an 8 x 8 ordered matrix.
 Plane HalftonePlane(uint32_t width, uint32_t height) {
-  static const uint8_t kBayer[8][8] = {
-      {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26}, {12, 44, 4, 36, 14, 46, 6, 38},
-      {60, 28, 52, 20, 62, 30, 54, 22}, {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
-      {15, 47, 7, 39, 13, 45, 5, 37},  {63, 31, 55, 23, 61, 29, 53, 21}};
+  static const uint8_t kBayer[8][8] = {{0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
+                                       {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
+                                       {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
+                                       {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}};
   Plane plane(width, height);
   for (uint32_t y = 0; y < height; ++y) {
     for (uint32_t x = 0; x < width; ++x) {
@@ -114,8 +114,7 @@ std::optional<Plane> Decode(const std::vector<uint8_t>& header, const std::vecto
   data.insert(data.end(), stream.begin(), stream.end());
   if (data.size() < 20) return std::nullopt;
   const uint32_t width = (uint32_t{data[4]} << 24) | (uint32_t{data[5]} << 16) | (uint32_t{data[6]} << 8) | data[7];
-  const uint32_t height =
-      (uint32_t{data[8]} << 24) | (uint32_t{data[9]} << 16) | (uint32_t{data[10]} << 8) | data[11];
+  const uint32_t height = (uint32_t{data[8]} << 24) | (uint32_t{data[9]} << 16) | (uint32_t{data[10]} << 8) | data[11];
   Plane plane(width, height);
   struct Sink {
     Plane* plane;
@@ -329,15 +328,15 @@ TEST_F(JbigModuleTest, StripesArriveInsideTheCallThatCompletesThem) {
 TEST_F(JbigModuleTest, EndToEndThroughJbgtopbm85) {
   Plane plane = TextPlane(kPageWidth, kPageHeight);
   const Capture capture = EncodeThroughModule(plane, 256, kRasterHeight);
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                       ("vdjbig-" + std::to_string(getpid()));
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("vdjbig-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   const std::filesystem::path jbg = folder / "plane.jbg", pbm = folder / "plane.pbm";
   {
     std::ofstream out(jbg, std::ios::binary);
     const std::vector<uint8_t> header = ParameterBlock(plane.width, plane.height);
     out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
-    out.write(reinterpret_cast<const char*>(capture.stream.data()), static_cast<std::streamsize>(capture.stream.size()));
+    out.write(reinterpret_cast<const char*>(capture.stream.data()),
+              static_cast<std::streamsize>(capture.stream.size()));
   }
   const std::string command = "jbgtopbm85 '" + jbg.string() + "' '" + pbm.string() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
@@ -379,10 +378,18 @@ TEST_F(JbigModuleTest, UnusableParameterBlocksAndArgumentsAreRefused) {
     uint8_t value;
   };
   const Case kCases[] = {
-      {"two layers", 0, 1},       {"D not 0", 1, 1},           {"two planes", 2, 2},
-      {"fill not 0", 3, 1},       {"width 0", 4, 0},           {"width beyond 2^20", 5, 0x20},
-      {"height 0", 8, 0},         {"stripe height 0", 12, 0},  {"MX above 127", 16, 128},
-      {"MY not 0", 17, 1},        {"order not 0", 18, 2},      {"variable length", 19, 0x68},
+      {"two layers", 0, 1},
+      {"D not 0", 1, 1},
+      {"two planes", 2, 2},
+      {"fill not 0", 3, 1},
+      {"width 0", 4, 0},
+      {"width beyond 2^20", 5, 0x20},
+      {"height 0", 8, 0},
+      {"stripe height 0", 12, 0},
+      {"MX above 127", 16, 128},
+      {"MY not 0", 17, 1},
+      {"order not 0", 18, 2},
+      {"variable length", 19, 0x68},
       {"typical prediction of differential layers", 19, 0x4C},
   };
   Capture capture;

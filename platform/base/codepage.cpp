@@ -79,9 +79,12 @@ std::optional<std::u16string> DecodeUtf8(std::string_view text, bool strict) {
     // forms, surrogates and code points above U+10FFFF.
     size_t length = 0;
     unsigned char low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-    else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
+    if (lead >= 0xC2 && lead <= 0xDF)
+      length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+      length = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+      length = 4;
     if (lead == 0xE0) low = 0xA0;
     if (lead == 0xED) high = 0x9F;
     if (lead == 0xF0) low = 0x90;
@@ -176,12 +179,12 @@ std::optional<std::string> EncodeCodePage(std::u16string_view text, const CodePa
     out.append(replacement);
     if (usedReplacement) *usedReplacement = true;
     // Skip one unit, or a whole surrogate pair.
-    const char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(in[0]) |
-                                                (static_cast<unsigned char>(in[1]) << 8));
+    const char16_t unit =
+        static_cast<char16_t>(static_cast<unsigned char>(in[0]) | (static_cast<unsigned char>(in[1]) << 8));
     size_t skip = sizeof(char16_t);
     if (unit >= 0xD800 && unit <= 0xDBFF && inLeft >= 4) {
-      const char16_t next = static_cast<char16_t>(static_cast<unsigned char>(in[2]) |
-                                                  (static_cast<unsigned char>(in[3]) << 8));
+      const char16_t next =
+          static_cast<char16_t>(static_cast<unsigned char>(in[2]) | (static_cast<unsigned char>(in[3]) << 8));
       if (next >= 0xDC00 && next <= 0xDFFF) skip = 2 * sizeof(char16_t);
     }
     in += skip;
@@ -195,28 +198,40 @@ std::optional<std::string> EncodeCodePage(std::u16string_view text, const CodePa
 
 UINT OemCodePageFor(UINT ansiCodePage) {
   switch (ansiCodePage) {
-    case 1250: return 852;
-    case 1251: return 866;
-    case 1253: return 737;
-    case 1254: return 857;
-    case 1255: return 862;
-    case 1256: return 720;
-    case 1257: return 775;
+    case 1250:
+      return 852;
+    case 1251:
+      return 866;
+    case 1253:
+      return 737;
+    case 1254:
+      return 857;
+    case 1255:
+      return 862;
+    case 1256:
+      return 720;
+    case 1257:
+      return 775;
     case 874:
     case 932:
     case 936:
     case 949:
-    case 950: return ansiCodePage;
-    default: return 850;
+    case 950:
+      return ansiCodePage;
+    default:
+      return 850;
   }
 }
 
 UINT ResolveCodePage(UINT codePage) {
   switch (codePage) {
     case CP_ACP:
-    case CP_THREAD_ACP: return Machine().ansiCodePage;
-    case CP_OEMCP: return OemCodePageFor(Machine().ansiCodePage);
-    default: return codePage;
+    case CP_THREAD_ACP:
+      return Machine().ansiCodePage;
+    case CP_OEMCP:
+      return OemCodePageFor(Machine().ansiCodePage);
+    default:
+      return codePage;
   }
 }
 
@@ -298,15 +313,14 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int cbMult
   return needed;
 }
 
-int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wideChar, int cchWideChar, LPSTR multiByte,
-                        int cbMultiByte, LPCSTR defaultChar, LPBOOL usedDefaultChar) {
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wideChar, int cchWideChar, LPSTR multiByte, int cbMultiByte,
+                        LPCSTR defaultChar, LPBOOL usedDefaultChar) {
   if (!wideChar || cchWideChar == 0 || cchWideChar < -1 || cbMultiByte < 0 || (!multiByte && cbMultiByte != 0)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
   codePage = ResolveCodePage(codePage);
-  const size_t length =
-      cchWideChar == -1 ? vdplatform::WideLength(wideChar) + 1 : static_cast<size_t>(cchWideChar);
+  const size_t length = cchWideChar == -1 ? vdplatform::WideLength(wideChar) + 1 : static_cast<size_t>(cchWideChar);
   const std::u16string_view input(wideChar, length);
   std::optional<std::string> out;
   bool usedDefault = false;

@@ -49,10 +49,8 @@ TEST_F(CodePageTest, BadArgumentsAreRefused) {
     int outputLength;
   };
   const Case cases[] = {
-      {"zero input length", CP_UTF8, "a", 0, wide, 4},
-      {"NULL input", CP_UTF8, nullptr, -1, wide, 4},
-      {"negative output size", CP_UTF8, "a", 1, wide, -1},
-      {"NULL output with a size", CP_UTF8, "a", 1, nullptr, 4},
+      {"zero input length", CP_UTF8, "a", 0, wide, 4},     {"NULL input", CP_UTF8, nullptr, -1, wide, 4},
+      {"negative output size", CP_UTF8, "a", 1, wide, -1}, {"NULL output with a size", CP_UTF8, "a", 1, nullptr, 4},
       {"unknown code page", 12345, "a", 1, wide, 4},
   };
   for (const auto& c : cases) {
@@ -73,7 +71,10 @@ TEST_F(CodePageTest, InvalidUtf8IsReplacedOrRefused) {
     std::u16string replaced;
   };
   const Case cases[] = {
-      {"overlong slash", "a\xC0\xAF" "b", u"a\uFFFD\uFFFDb"},
+      {"overlong slash",
+       "a\xC0\xAF"
+       "b",
+       u"a\uFFFD\uFFFDb"},
       {"encoded surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
       {"cut-off sequence at the end", "x\xE6\x97", u"x\uFFFD"},
       {"stray continuation byte", "\x80z", u"\uFFFDz"},
@@ -104,7 +105,12 @@ TEST_F(CodePageTest, LoneSurrogatesAreReplacedOrRefusedInUtf8Output) {
   };
   const Case cases[] = {
       {"a pair is one character", u"a\U0001F600", "a\xF0\x9F\x98\x80", true},
-      {"a high surrogate alone", u"a\xD800" u"b", "a\xEF\xBF\xBD" "b", false},
+      {"a high surrogate alone",
+       u"a\xD800"
+       u"b",
+       "a\xEF\xBF\xBD"
+       "b",
+       false},
       {"a low surrogate first", u"\xDC00\xD800", "\xEF\xBF\xBD\xEF\xBF\xBD", false},
       {"a high surrogate at the end", u"z\xDBFF", "z\xEF\xBF\xBD", false},
   };
@@ -127,11 +133,13 @@ TEST_F(CodePageTest, LoneSurrogatesAreReplacedOrRefusedInUtf8Output) {
 TEST_F(CodePageTest, JapaneseRoundTripsThroughCodePage932) {
   vdplatform::Machine().ansiCodePage = 932;
   const std::u16string japanese = u"\u65E5\u672C\u8A9E\u30D7\u30EA\u30F3\u30BF\uFF71A\\";
-  const std::string shiftJis = "\x93\xFA\x96\x7B\x8C\xEA\x83\x76\x83\x8A\x83\x93\x83\x5E\xB1" "A\\";
+  const std::string shiftJis =
+      "\x93\xFA\x96\x7B\x8C\xEA\x83\x76\x83\x8A\x83\x93\x83\x5E\xB1"
+      "A\\";
   char narrow[32];
   BOOL used = TRUE;
-  const int bytes = WideCharToMultiByte(CP_ACP, 0, japanese.data(), static_cast<int>(japanese.size()), narrow, 32,
-                                        nullptr, &used);
+  const int bytes =
+      WideCharToMultiByte(CP_ACP, 0, japanese.data(), static_cast<int>(japanese.size()), narrow, 32, nullptr, &used);
   EXPECT_EQ(std::string(narrow, bytes > 0 ? bytes : 0), shiftJis);
   EXPECT_FALSE(used);
   WCHAR wide[32];

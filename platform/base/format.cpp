@@ -88,10 +88,14 @@ int Format(Char* buffer, const Char* format, va_list arguments) {
     ++p;
     Spec spec;
     for (;; ++p) {
-      if (*p == Char('-')) spec.leftAlign = true;
-      else if (*p == Char('0')) spec.zeroFill = true;
-      else if (*p == Char('#')) spec.alternate = true;
-      else break;
+      if (*p == Char('-'))
+        spec.leftAlign = true;
+      else if (*p == Char('0'))
+        spec.zeroFill = true;
+      else if (*p == Char('#'))
+        spec.alternate = true;
+      else
+        break;
     }
     while (*p >= Char('0') && *p <= Char('9')) spec.width = spec.width * 10 + static_cast<size_t>(*p++ - Char('0'));
     if (*p == Char('.')) {
@@ -140,8 +144,8 @@ int Format(Char* buffer, const Char* format, va_list arguments) {
       case Char('i'): {
         const int value = spec.size == 'h' ? static_cast<short>(va_arg(arguments, int)) : va_arg(arguments, int);
         const long long wideValue = value;
-        piece = Number<Char>(static_cast<unsigned long long>(wideValue < 0 ? -wideValue : wideValue), wideValue < 0,
-                             10, false, spec);
+        piece = Number<Char>(static_cast<unsigned long long>(wideValue < 0 ? -wideValue : wideValue), wideValue < 0, 10,
+                             false, spec);
         break;
       }
       case Char('u'):

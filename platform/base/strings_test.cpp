@@ -19,7 +19,10 @@ TEST_F(StringsTest, BoundedCopyAlwaysTerminates) {
     std::u16string written;  // including the NUL
   };
   const Case cases[] = {
-      {1, u"\0"s}, {3, u"ab\0"s}, {6, u"abcde\0"s}, {20, u"abcdef\0"s},
+      {1, u"\0"s},
+      {3, u"ab\0"s},
+      {6, u"abcde\0"s},
+      {20, u"abcdef\0"s},
   };
   for (const auto& c : cases) {
     std::u16string buffer(8, u'#');
@@ -53,16 +56,16 @@ TEST_F(StringsTest, ComparisonsSortLikeWords) {
   struct Case {
     const char16_t* a;
     const char16_t* b;
-    int exact;     // lstrcmpW
-    int noCase;    // lstrcmpiW
+    int exact;   // lstrcmpW
+    int noCase;  // lstrcmpiW
   };
   const Case cases[] = {
       {u"abc", u"abc", 0, 0},
-      {u"a", u"B", -1, -1},      // letters before case
-      {u"a", u"A", -1, 0},       // lower case first when only case differs
+      {u"a", u"B", -1, -1},  // letters before case
+      {u"a", u"A", -1, 0},   // lower case first when only case differs
       {u"Ab", u"ab", 1, 0},
       {u"abc", u"abcd", -1, -1},
-      {u"_x", u"a", -1, -1},     // marks sort before letters
+      {u"_x", u"a", -1, -1},  // marks sort before letters
       {u"\u00E9t\u00E9", u"\u00C9T\u00C9", -1, 0},
       {u"\u0416", u"\u0436", 1, 0},
       {nullptr, u"", -1, -1},

@@ -114,8 +114,10 @@ typedef INT_PTR(WINAPI* FARPROC)();
 #define MAX_PATH 260
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1)))
 
-#define MAKEWORD(low, high) (static_cast<WORD>((static_cast<BYTE>(low)) | (static_cast<WORD>(static_cast<BYTE>(high)) << 8)))
-#define MAKELONG(low, high) (static_cast<LONG>((static_cast<WORD>(low)) | (static_cast<DWORD>(static_cast<WORD>(high)) << 16)))
+#define MAKEWORD(low, high) \
+  (static_cast<WORD>((static_cast<BYTE>(low)) | (static_cast<WORD>(static_cast<BYTE>(high)) << 8)))
+#define MAKELONG(low, high) \
+  (static_cast<LONG>((static_cast<WORD>(low)) | (static_cast<DWORD>(static_cast<WORD>(high)) << 16)))
 #define LOWORD(v) (static_cast<WORD>(static_cast<DWORD_PTR>(v) & 0xFFFF))
 #define HIWORD(v) (static_cast<WORD>((static_cast<DWORD_PTR>(v) >> 16) & 0xFFFF))
 #define LOBYTE(v) (static_cast<BYTE>(static_cast<DWORD_PTR>(v) & 0xFF))
@@ -123,7 +125,9 @@ typedef INT_PTR(WINAPI* FARPROC)();
 #define MAKELANGID(primary, sub) ((static_cast<WORD>(sub) << 10) | static_cast<WORD>(primary))
 #define PRIMARYLANGID(lang) (static_cast<WORD>(lang) & 0x3FF)
 #define SUBLANGID(lang) (static_cast<WORD>(lang) >> 10)
-#define MAKELCID(lang, sort) (static_cast<DWORD>((static_cast<DWORD>(static_cast<WORD>(sort)) << 16) | static_cast<DWORD>(static_cast<WORD>(lang))))
+#define MAKELCID(lang, sort)                                                \
+  (static_cast<DWORD>((static_cast<DWORD>(static_cast<WORD>(sort)) << 16) | \
+                      static_cast<DWORD>(static_cast<WORD>(lang))))
 #define LANGIDFROMLCID(lcid) (static_cast<WORD>(lcid))
 
 typedef struct tagPOINT {

@@ -27,7 +27,8 @@ void LimitToSurface(RECTL& target, LONGLONG dx, LONGLONG dy, const SURFOBJ* othe
   if (right <= left || bottom <= top) {
     target = RECTL{0, 0, 0, 0};
   } else {
-    target = RECTL{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right), static_cast<LONG>(bottom)};
+    target =
+        RECTL{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right), static_cast<LONG>(bottom)};
   }
 }
 
@@ -66,7 +67,8 @@ BOOL EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
       for (LONG y = 0; y < height; ++y) {
         for (LONG x = 0; x < width; ++x) {
           source[static_cast<size_t>(y) * width + x] = XLATEOBJ_iXlate(
-              pxlo, ReadPixel(psoSrc, static_cast<LONG>(target.left + x + srcDx), static_cast<LONG>(target.top + y + srcDy)));
+              pxlo,
+              ReadPixel(psoSrc, static_cast<LONG>(target.left + x + srcDx), static_cast<LONG>(target.top + y + srcDy)));
         }
       }
     }

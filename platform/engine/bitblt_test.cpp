@@ -179,8 +179,8 @@ TEST(EngineBitBlt, PixelsWithoutSourceOrMaskAreLeftAlone) {
   TestBitmap mask(BMF_1BPP, Grid{{1, 1}});
   target.Fill(0);
   POINTL zero{0, 0};
-  ASSERT_TRUE(EngBitBlt(target.so(), source.so(), mask.so(), nullptr, nullptr, &rect, &zero, &zero, nullptr, nullptr,
-                        0xAACC));
+  ASSERT_TRUE(
+      EngBitBlt(target.so(), source.so(), mask.so(), nullptr, nullptr, &rect, &zero, &zero, nullptr, nullptr, 0xAACC));
   EXPECT_EQ(target.Pixels()[0], (std::vector<ULONG>{1, 2, 0, 0}));
 }
 
@@ -206,11 +206,13 @@ TEST(EngineBitBlt, MissingOperandsFail) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_FALSE(EngBitBlt(target.so(), c.source, c.mask, nullptr, nullptr, &rect, &zero, &zero, c.brush, nullptr, c.rop4));
+    EXPECT_FALSE(
+        EngBitBlt(target.so(), c.source, c.mask, nullptr, nullptr, &rect, &zero, &zero, c.brush, nullptr, c.rop4));
   }
   SURFOBJ stranger = *target.so();  // a copy the engine never handed out
   EXPECT_FALSE(EngBitBlt(&stranger, nullptr, nullptr, nullptr, nullptr, &rect, nullptr, nullptr, nullptr, nullptr, 0));
-  EXPECT_TRUE(EngBitBlt(target.so(), nullptr, nullptr, nullptr, nullptr, &rect, nullptr, nullptr, nullptr, nullptr, 0xFFFF));
+  EXPECT_TRUE(
+      EngBitBlt(target.so(), nullptr, nullptr, nullptr, nullptr, &rect, nullptr, nullptr, nullptr, nullptr, 0xFFFF));
 }
 
 TEST(EnginePaint, MixAppliesTheBrushInsideTheClip) {

@@ -40,8 +40,8 @@ BRUSHOBJ* CreateEngineBrush(const BrushDescription& description, SURFOBJ* target
     auto brush = std::make_unique<EngineBrush>();
     brush->description = description;
     brush->target = target;
-    brush->obj.iSolidColor = description.reportSolid && description.pattern == nullptr ? description.solidColor
-                                                                                         : 0xFFFFFFFFu;
+    brush->obj.iSolidColor =
+        description.reportSolid && description.pattern == nullptr ? description.solidColor : 0xFFFFFFFFu;
     if (const SURFOBJ* pattern = description.pattern) {
       if (!engine::IsDrawable(pattern) || SurfaceFromObject(pattern) == nullptr) return nullptr;
       brush->patternWidth = pattern->sizlBitmap.cx;

@@ -29,7 +29,8 @@ std::vector<std::vector<RECTL>> Batches(CLIPOBJ* pco, size_t room, std::vector<B
   for (int guard = 0; guard < 1000; ++guard) {
     const BOOL again = CLIPOBJ_bEnum(pco, static_cast<ULONG>(sizeof(ULONG) * (1 + room * 4)), buffer.data());
     auto* rects = reinterpret_cast<ENUMRECTS*>(buffer.data());
-    batches.emplace_back(reinterpret_cast<RECTL*>(buffer.data() + 1), reinterpret_cast<RECTL*>(buffer.data() + 1) + rects->c);
+    batches.emplace_back(reinterpret_cast<RECTL*>(buffer.data() + 1),
+                         reinterpret_cast<RECTL*>(buffer.data() + 1) + rects->c);
     if (more) more->push_back(again);
     if (!again) break;
   }

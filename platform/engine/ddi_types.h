@@ -49,7 +49,7 @@ constexpr COLORREF VdRgb(BYTE red, BYTE green, BYTE blue) {
 }
 #ifndef RGB
 #define RGB(r, g, b) VdRgb(static_cast<BYTE>(r), static_cast<BYTE>(g), static_cast<BYTE>(b))
-#define GetRValue(c) (static_cast<BYTE>((c) & 0xFF))
+#define GetRValue(c) (static_cast<BYTE>((c)&0xFF))
 #define GetGValue(c) (static_cast<BYTE>(((c) >> 8) & 0xFF))
 #define GetBValue(c) (static_cast<BYTE>(((c) >> 16) & 0xFF))
 #endif

@@ -15,9 +15,11 @@ using Grid = std::vector<std::vector<ULONG>>;
 class TestBitmap {
  public:
   TestBitmap(ULONG format, LONG cx, LONG cy, bool topDown = true)
-      : handle_(reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{cx, cy}, 0, format, topDown ? static_cast<FLONG>(BMF_TOPDOWN) : FLONG{0}, nullptr))),
+      : handle_(reinterpret_cast<HSURF>(
+            EngCreateBitmap(SIZEL{cx, cy}, 0, format, topDown ? static_cast<FLONG>(BMF_TOPDOWN) : FLONG{0}, nullptr))),
         so_(EngLockSurface(handle_)) {}
-  TestBitmap(ULONG format, const Grid& pixels) : TestBitmap(format, static_cast<LONG>(pixels.at(0).size()), static_cast<LONG>(pixels.size())) {
+  TestBitmap(ULONG format, const Grid& pixels)
+      : TestBitmap(format, static_cast<LONG>(pixels.at(0).size()), static_cast<LONG>(pixels.size())) {
     Set(pixels);
   }
   ~TestBitmap() {

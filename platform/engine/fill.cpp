@@ -87,7 +87,8 @@ std::vector<PixelSpan> PolygonSpans(const std::vector<std::vector<PointD>>& poly
 
 }  // namespace vdplatform
 
-BOOL EngFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, MIX mix, FLONG flOptions) {
+BOOL EngFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, MIX mix,
+                 FLONG flOptions) {
   using namespace vdplatform::engine;
   const auto* figures = PathFigures(ppo);
   if (vdplatform::SurfaceFromObject(pso) == nullptr || !IsDrawable(pso) || figures == nullptr) return FALSE;

@@ -81,7 +81,8 @@ TEST(EngineFill, FillPathPaintsWithBrushMixAndClip) {
   CLIPOBJ* clip = EngCreateClip();
   const RECTL rects[] = {{0, 1, 6, 3}};
   vdplatform::SetClipRegion(clip, rects, 1);
-  ASSERT_TRUE(EngFillPath(target.so(), path, clip, black.get(), nullptr, (R2_COPYPEN << 8) | R2_COPYPEN, FP_ALTERNATEMODE));
+  ASSERT_TRUE(
+      EngFillPath(target.so(), path, clip, black.get(), nullptr, (R2_COPYPEN << 8) | R2_COPYPEN, FP_ALTERNATEMODE));
   EXPECT_EQ(target.Pixels(), (Grid{{1, 1, 1, 1, 1, 1}, {1, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 0, 1}, {1, 1, 1, 1, 1, 1}}));
   ASSERT_TRUE(EngFillPath(target.so(), path, nullptr, nullptr, nullptr, R2_NOT, FP_WINDINGMODE));
   EXPECT_EQ(target.Pixels(), (Grid{{1, 0, 0, 0, 0, 1}, {1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1}, {1, 0, 0, 0, 0, 1}}));

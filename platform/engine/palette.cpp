@@ -22,7 +22,7 @@ constexpr ULONG kMaxColors = 65536;
 BYTE ChannelFromMask(ULONG value, FLONG mask) {
   if (mask == 0) return 0;
   const int shift = std::countr_zero(mask);
-  const int width = std::popcount(mask >> shift) ;
+  const int width = std::popcount(mask >> shift);
   ULONG channel = (value & mask) >> shift;
   if (width >= 8) return static_cast<BYTE>(channel >> (width - 8));
   ULONG widened = 0;
@@ -49,12 +49,15 @@ EnginePalette* PaletteFromHandle(HPALETTE hpal) { return Palettes().Find(hpal); 
 
 COLORREF PaletteColor(const EnginePalette& palette, ULONG value) {
   switch (palette.mode) {
-    case PAL_INDEXED: return value < palette.colors.size() ? (palette.colors[value] & 0xFFFFFF) : 0;
+    case PAL_INDEXED:
+      return value < palette.colors.size() ? (palette.colors[value] & 0xFFFFFF) : 0;
     case PAL_BITFIELDS:
       return VdRgb(ChannelFromMask(value, palette.masks[0]), ChannelFromMask(value, palette.masks[1]),
                    ChannelFromMask(value, palette.masks[2]));
-    case PAL_BGR: return VdRgb(static_cast<BYTE>(value >> 16), static_cast<BYTE>(value >> 8), static_cast<BYTE>(value));
-    default: return value & 0xFFFFFF;
+    case PAL_BGR:
+      return VdRgb(static_cast<BYTE>(value >> 16), static_cast<BYTE>(value >> 8), static_cast<BYTE>(value));
+    default:
+      return value & 0xFFFFFF;
   }
 }
 
@@ -80,8 +83,10 @@ ULONG PaletteValue(const EnginePalette& palette, COLORREF color) {
     case PAL_BITFIELDS:
       return ChannelToMask(r, palette.masks[0]) | ChannelToMask(g, palette.masks[1]) |
              ChannelToMask(b, palette.masks[2]);
-    case PAL_BGR: return (static_cast<ULONG>(r) << 16) | (static_cast<ULONG>(g) << 8) | b;
-    default: return color & 0xFFFFFF;
+    case PAL_BGR:
+      return (static_cast<ULONG>(r) << 16) | (static_cast<ULONG>(g) << 8) | b;
+    default:
+      return color & 0xFFFFFF;
   }
 }
 
@@ -105,7 +110,8 @@ HPALETTE EngCreatePalette(ULONG iMode, ULONG cColors, ULONG* pulColors, FLONG fl
         palette->masks[2] = flBlue;
         break;
       case PAL_RGB:
-      case PAL_BGR: break;
+      case PAL_BGR:
+        break;
       default:  // CMYK and unknown modes are not drawn by the engine
         delete palette;
         return nullptr;

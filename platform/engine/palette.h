@@ -19,7 +19,7 @@ namespace vdplatform {
 
 struct EnginePalette {
   ULONG mode = PAL_RGB;
-  std::vector<ULONG> colors;  // PAL_INDEXED only
+  std::vector<ULONG> colors;   // PAL_INDEXED only
   FLONG masks[3] = {0, 0, 0};  // PAL_BITFIELDS: red, green, blue
 };
 

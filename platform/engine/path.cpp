@@ -89,9 +89,10 @@ BOOL PathBezierTo(PATHOBJ* ppo, POINTFIX control1, POINTFIX control2, POINTFIX e
   for (int i = 1; i <= steps; ++i) {
     const double t = static_cast<double>(i) / steps, u = 1.0 - t;
     const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-    const POINTFIX p = i == steps ? end
-                                  : POINTFIX{static_cast<FIX>(std::lround(a * start.x + b * control1.x + c * control2.x + d * end.x)),
-                                             static_cast<FIX>(std::lround(a * start.y + b * control1.y + c * control2.y + d * end.y))};
+    const POINTFIX p =
+        i == steps ? end
+                   : POINTFIX{static_cast<FIX>(std::lround(a * start.x + b * control1.x + c * control2.x + d * end.x)),
+                              static_cast<FIX>(std::lround(a * start.y + b * control1.y + c * control2.y + d * end.y))};
     if (!PathLineTo(ppo, p)) return FALSE;
   }
   return TRUE;

@@ -47,7 +47,7 @@ TEST(EnginePath, RecordsHoldAtMostTheLimitAndMarkFigureEdges) {
   };
   EXPECT_EQ(Records(path), expected);
   EXPECT_EQ(Records(path), expected);  // a new enumeration starts over
-  EXPECT_EQ(path->cCurves, 5u + 1u);    // four lines and the closing one, then one more
+  EXPECT_EQ(path->cCurves, 5u + 1u);   // four lines and the closing one, then one more
   EXPECT_EQ(path->fl & PO_ALL_INTEGERS, static_cast<FLONG>(PO_ALL_INTEGERS));
   vdplatform::PathLineTo(path, POINTFIX{8 * 16 + 3, 16});
   EXPECT_EQ(path->fl & PO_ALL_INTEGERS, 0u);

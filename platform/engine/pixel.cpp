@@ -12,13 +12,20 @@ BYTE* Row(const SURFOBJ* pso, LONG y) {
 
 int BitsPerPixel(ULONG format) {
   switch (format) {
-    case BMF_1BPP: return 1;
-    case BMF_4BPP: return 4;
-    case BMF_8BPP: return 8;
-    case BMF_16BPP: return 16;
-    case BMF_24BPP: return 24;
-    case BMF_32BPP: return 32;
-    default: return 0;
+    case BMF_1BPP:
+      return 1;
+    case BMF_4BPP:
+      return 4;
+    case BMF_8BPP:
+      return 8;
+    case BMF_16BPP:
+      return 16;
+    case BMF_24BPP:
+      return 24;
+    case BMF_32BPP:
+      return 32;
+    default:
+      return 0;
   }
 }
 
@@ -28,8 +35,8 @@ ULONG PixelValueMask(ULONG format) {
 }
 
 bool IsDrawable(const SURFOBJ* pso) {
-  return pso != nullptr && pso->pvScan0 != nullptr && BitsPerPixel(pso->iBitmapFormat) != 0 &&
-         pso->sizlBitmap.cx > 0 && pso->sizlBitmap.cy > 0;
+  return pso != nullptr && pso->pvScan0 != nullptr && BitsPerPixel(pso->iBitmapFormat) != 0 && pso->sizlBitmap.cx > 0 &&
+         pso->sizlBitmap.cy > 0;
 }
 
 RECTL SurfaceBounds(const SURFOBJ* pso) { return RECTL{0, 0, pso->sizlBitmap.cx, pso->sizlBitmap.cy}; }
@@ -37,15 +44,21 @@ RECTL SurfaceBounds(const SURFOBJ* pso) { return RECTL{0, 0, pso->sizlBitmap.cx,
 ULONG ReadPixel(const SURFOBJ* pso, LONG x, LONG y) {
   const BYTE* row = Row(pso, y);
   switch (pso->iBitmapFormat) {
-    case BMF_1BPP: return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    case BMF_4BPP: return (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
-    case BMF_8BPP: return row[x];
-    case BMF_16BPP: return row[2 * x] | (row[2 * x + 1] << 8);
-    case BMF_24BPP: return row[3 * x] | (row[3 * x + 1] << 8) | (static_cast<ULONG>(row[3 * x + 2]) << 16);
+    case BMF_1BPP:
+      return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    case BMF_4BPP:
+      return (x & 1) ? (row[x >> 1] & 0x0F) : (row[x >> 1] >> 4);
+    case BMF_8BPP:
+      return row[x];
+    case BMF_16BPP:
+      return row[2 * x] | (row[2 * x + 1] << 8);
+    case BMF_24BPP:
+      return row[3 * x] | (row[3 * x + 1] << 8) | (static_cast<ULONG>(row[3 * x + 2]) << 16);
     case BMF_32BPP:
       return row[4 * x] | (row[4 * x + 1] << 8) | (static_cast<ULONG>(row[4 * x + 2]) << 16) |
              (static_cast<ULONG>(row[4 * x + 3]) << 24);
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -64,7 +77,9 @@ void WritePixel(SURFOBJ* pso, LONG x, LONG y, ULONG value) {
         row[x >> 1] = static_cast<BYTE>((row[x >> 1] & 0x0F) | ((value & 0x0F) << 4));
       }
       break;
-    case BMF_8BPP: row[x] = static_cast<BYTE>(value); break;
+    case BMF_8BPP:
+      row[x] = static_cast<BYTE>(value);
+      break;
     case BMF_16BPP:
       row[2 * x] = static_cast<BYTE>(value);
       row[2 * x + 1] = static_cast<BYTE>(value >> 8);
@@ -77,7 +92,8 @@ void WritePixel(SURFOBJ* pso, LONG x, LONG y, ULONG value) {
     case BMF_32BPP:
       for (int i = 0; i < 4; ++i) row[4 * x + i] = static_cast<BYTE>(value >> (8 * i));
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -10,8 +10,7 @@ namespace vdplatform::engine {
 inline bool IsEmpty(const RECTL& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 inline RECTL Intersect(const RECTL& a, const RECTL& b) {
-  RECTL r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-          std::min(a.bottom, b.bottom)};
+  RECTL r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
   if (IsEmpty(r)) r = RECTL{0, 0, 0, 0};
   return r;
 }

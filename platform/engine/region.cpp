@@ -38,8 +38,8 @@ std::vector<RECTL> NormalizeRegion(const std::vector<RECTL>& rectangles) {
         merged.push_back(span);
       }
     }
-    const bool continues = !merged.empty() && merged == previous && previousStart < result.size() &&
-                           result.back().bottom == top;
+    const bool continues =
+        !merged.empty() && merged == previous && previousStart < result.size() && result.back().bottom == top;
     if (continues) {
       for (size_t k = previousStart; k < result.size(); ++k) result[k].bottom = bottom;
     } else {

@@ -10,18 +10,30 @@ namespace vdplatform::engine {
 // Result bit i is bit (p << 2 | s << 1 | d) of rop3, for every bit of the three values.
 inline ULONG ApplyRop3(ULONG rop3, ULONG pattern, ULONG source, ULONG destination) {
   switch (rop3 & 0xFF) {  // the common ones directly
-    case 0x00: return 0;
-    case 0xFF: return 0xFFFFFFFFu;
-    case 0xCC: return source;
-    case 0xF0: return pattern;
-    case 0xAA: return destination;
-    case 0x88: return source & destination;
-    case 0xEE: return source | destination;
-    case 0x66: return source ^ destination;
-    case 0x5A: return pattern ^ destination;
-    case 0x55: return ~destination;
-    case 0xA0: return pattern & destination;
-    default: break;
+    case 0x00:
+      return 0;
+    case 0xFF:
+      return 0xFFFFFFFFu;
+    case 0xCC:
+      return source;
+    case 0xF0:
+      return pattern;
+    case 0xAA:
+      return destination;
+    case 0x88:
+      return source & destination;
+    case 0xEE:
+      return source | destination;
+    case 0x66:
+      return source ^ destination;
+    case 0x5A:
+      return pattern ^ destination;
+    case 0x55:
+      return ~destination;
+    case 0xA0:
+      return pattern & destination;
+    default:
+      break;
   }
   ULONG result = 0;
   for (ULONG index = 0; index < 8; ++index) {

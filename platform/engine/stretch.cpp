@@ -15,7 +15,8 @@ namespace vdplatform::engine {
 
 LONG StretchSourceIndex(LONG k, LONG destinationLength, LONG sourceLength, bool mirrored) {
   if (mirrored) k = destinationLength - 1 - k;
-  return static_cast<LONG>((2 * static_cast<LONGLONG>(k) + 1) * sourceLength / (2 * static_cast<LONGLONG>(destinationLength)));
+  return static_cast<LONG>((2 * static_cast<LONGLONG>(k) + 1) * sourceLength /
+                           (2 * static_cast<LONGLONG>(destinationLength)));
 }
 
 }  // namespace vdplatform::engine
@@ -49,8 +50,8 @@ Axis MakeAxis(LONG d0, LONG d1, LONG s0, LONG s1) {
 }  // namespace
 
 BOOL EngStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
-                      COLORADJUSTMENT* /*pca*/, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc,
-                      POINTL* pptlMask, ULONG /*iMode*/, BRUSHOBJ* pbo, ROP4 rop4) {
+                      COLORADJUSTMENT* /*pca*/, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask,
+                      ULONG /*iMode*/, BRUSHOBJ* pbo, ROP4 rop4) {
   if (!Usable(psoDest) || prclDest == nullptr) return FALSE;
   const ULONG foreground = rop4 & 0xFF, background = (rop4 >> 8) & 0xFF;
   const bool useMask = foreground != background;
@@ -69,13 +70,16 @@ BOOL EngStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPO
   const POINTL maskOrigin = pptlMask ? *pptlMask : POINTL{0, 0};
 
   try {
-    const RECTL area = Intersect(RECTL{ax.destinationStart, ay.destinationStart, ax.destinationStart + ax.destinationLength,
-                                       ay.destinationStart + ay.destinationLength},
-                                 SurfaceBounds(psoDest));
+    const RECTL area =
+        Intersect(RECTL{ax.destinationStart, ay.destinationStart, ax.destinationStart + ax.destinationLength,
+                        ay.destinationStart + ay.destinationLength},
+                  SurfaceBounds(psoDest));
     // Source offsets of every destination column and row, so each is computed once.
     std::vector<LONG> columns(ax.destinationLength), rows(ay.destinationLength);
-    for (LONG k = 0; k < ax.destinationLength; ++k) columns[k] = StretchSourceIndex(k, ax.destinationLength, ax.sourceLength, ax.mirrored);
-    for (LONG k = 0; k < ay.destinationLength; ++k) rows[k] = StretchSourceIndex(k, ay.destinationLength, ay.sourceLength, ay.mirrored);
+    for (LONG k = 0; k < ax.destinationLength; ++k)
+      columns[k] = StretchSourceIndex(k, ax.destinationLength, ax.sourceLength, ax.mirrored);
+    for (LONG k = 0; k < ay.destinationLength; ++k)
+      rows[k] = StretchSourceIndex(k, ay.destinationLength, ay.sourceLength, ay.mirrored);
     const ULONG valueMask = PixelValueMask(psoDest->iBitmapFormat);
     for (const RECTL& r : ClipRectangles(pco, area)) {
       for (LONG y = r.top; y < r.bottom; ++y) {
@@ -84,13 +88,15 @@ BOOL EngStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPO
           const LONG column = columns[x - ax.destinationStart];
           ULONG rop3 = foreground;
           if (useMask) {
-            const LONGLONG mx = static_cast<LONGLONG>(maskOrigin.x) + column, my = static_cast<LONGLONG>(maskOrigin.y) + row;
+            const LONGLONG mx = static_cast<LONGLONG>(maskOrigin.x) + column,
+                           my = static_cast<LONGLONG>(maskOrigin.y) + row;
             if (mx < 0 || my < 0 || mx >= psoMask->sizlBitmap.cx || my >= psoMask->sizlBitmap.cy) continue;
             if (!ReadPixel(psoMask, static_cast<LONG>(mx), static_cast<LONG>(my))) rop3 = background;
           }
           ULONG s = 0;
           if (useSource) {
-            const LONGLONG sx = static_cast<LONGLONG>(ax.sourceStart) + column, sy = static_cast<LONGLONG>(ay.sourceStart) + row;
+            const LONGLONG sx = static_cast<LONGLONG>(ax.sourceStart) + column,
+                           sy = static_cast<LONGLONG>(ay.sourceStart) + row;
             if (sx < 0 || sy < 0 || sx >= psoSrc->sizlBitmap.cx || sy >= psoSrc->sizlBitmap.cy) continue;
             s = XLATEOBJ_iXlate(pxlo, ReadPixel(psoSrc, static_cast<LONG>(sx), static_cast<LONG>(sy)));
           }

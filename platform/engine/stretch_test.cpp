@@ -20,12 +20,9 @@ TEST(EngineStretch, EachDestinationPixelTakesTheSourcePixelUnderItsCentre) {
     std::vector<LONG> expected;
   };
   const Case cases[] = {
-      {"doubling", 4, 2, false, {0, 0, 1, 1}},
-      {"halving takes the second of each pair", 2, 4, false, {1, 3}},
-      {"three to five", 5, 3, false, {0, 0, 1, 2, 2}},
-      {"five to three", 3, 5, false, {0, 2, 4}},
-      {"mirrored doubling", 4, 2, true, {1, 1, 0, 0}},
-      {"same size mirrored", 3, 3, true, {2, 1, 0}},
+      {"doubling", 4, 2, false, {0, 0, 1, 1}},         {"halving takes the second of each pair", 2, 4, false, {1, 3}},
+      {"three to five", 5, 3, false, {0, 0, 1, 2, 2}}, {"five to three", 3, 5, false, {0, 2, 4}},
+      {"mirrored doubling", 4, 2, true, {1, 1, 0, 0}}, {"same size mirrored", 3, 3, true, {2, 1, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -48,10 +45,22 @@ TEST(EngineStretch, StretchesMirrorsAndClips) {
   };
   const Case cases[] = {
       {"doubled", {0, 0, 4, 4}, {0, 0, 2, 2}, {}, {{1, 1, 2, 2}, {1, 1, 2, 2}, {3, 3, 4, 4}, {3, 3, 4, 4}}},
-      {"destination right to left", {4, 0, 0, 2}, {0, 0, 2, 2}, {}, {{2, 2, 1, 1}, {4, 4, 3, 3}, {0, 0, 0, 0}, {0, 0, 0, 0}}},
-      {"source bottom to top", {0, 0, 2, 2}, {0, 2, 2, 0}, {}, {{3, 4, 0, 0}, {1, 2, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}},
+      {"destination right to left",
+       {4, 0, 0, 2},
+       {0, 0, 2, 2},
+       {},
+       {{2, 2, 1, 1}, {4, 4, 3, 3}, {0, 0, 0, 0}, {0, 0, 0, 0}}},
+      {"source bottom to top",
+       {0, 0, 2, 2},
+       {0, 2, 2, 0},
+       {},
+       {{3, 4, 0, 0}, {1, 2, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}},
       {"clipped", {0, 0, 4, 4}, {0, 0, 2, 2}, {{1, 1, 3, 3}}, {{0, 0, 0, 0}, {0, 1, 2, 0}, {0, 3, 4, 0}, {0, 0, 0, 0}}},
-      {"source partly outside", {0, 0, 4, 2}, {1, 0, 3, 1}, {}, {{2, 2, 0, 0}, {2, 2, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}},
+      {"source partly outside",
+       {0, 0, 4, 2},
+       {1, 0, 3, 1},
+       {},
+       {{2, 2, 0, 0}, {2, 2, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -217,7 +217,7 @@ class WideOutline {
       AddCircle(vertex);
       return;
     }
-    if (cross == 0) return;  // turning back: no outer corner to fill
+    if (cross == 0) return;                  // turning back: no outer corner to fill
     const double side = cross > 0 ? -1 : 1;  // the outer side of the turn, along the normals
     const PointD n1{-before.y * half_ * side, before.x * half_ * side};
     const PointD n2{-after.y * half_ * side, after.x * half_ * side};
@@ -313,7 +313,8 @@ BOOL EngStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* /*pxo*/, 
 }
 
 BOOL EngStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pboStroke,
-                          LINEATTRS* plineattrs, BRUSHOBJ* pboFill, POINTL* pptlBrushOrg, MIX mixFill, FLONG flOptions) {
+                          LINEATTRS* plineattrs, BRUSHOBJ* pboFill, POINTL* pptlBrushOrg, MIX mixFill,
+                          FLONG flOptions) {
   const BOOL filled = EngFillPath(pso, ppo, pco, pboFill, pptlBrushOrg, mixFill, flOptions);
   const BOOL stroked = EngStrokePath(pso, ppo, pco, pxo, pboStroke, pptlBrushOrg, plineattrs, mixFill);
   return filled && stroked;

@@ -55,7 +55,10 @@ TEST(EngineStroke, CosmeticLinesStopBeforeTheirLastPixel) {
       {"shallow: halves round down the line", {{0, 0}, {4, 2}}, false, {"#.....", ".##...", "...#..", "......"}},
       {"backwards", {{4, 1}, {0, 1}}, false, {"......", ".####.", "......", "......"}},
       {"polyline", {{0, 0}, {2, 0}, {2, 2}}, false, {"###...", "..#...", "......", "......"}},
-      {"closed triangle returns to its start", {{0, 0}, {3, 0}, {0, 3}}, true, {"####..", "#.#...", "##....", "#....."}},
+      {"closed triangle returns to its start",
+       {{0, 0}, {3, 0}, {0, 3}},
+       true,
+       {"####..", "#.#...", "##....", "#....."}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -52,9 +52,9 @@ HBITMAP EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iFormat, FLONG fl, PVOID 
   const ULONG minimumRow = vdplatform::DibRowBytes(iFormat, sizl.cx);
   if (minimumRow == 0 || sizl.cy <= 0 || lWidth < 0) return nullptr;
   // lWidth is the caller's row stride in bytes; 0 asks for rows padded to 32 bits.
-  const ULONG stride = lWidth == 0 ? minimumRow
-                                   : static_cast<ULONG>(lWidth);
-  const ULONG packedRow = static_cast<ULONG>((static_cast<ULONGLONG>(sizl.cx) * vdplatform::engine::BitsPerPixel(iFormat) + 7) / 8);
+  const ULONG stride = lWidth == 0 ? minimumRow : static_cast<ULONG>(lWidth);
+  const ULONG packedRow =
+      static_cast<ULONG>((static_cast<ULONGLONG>(sizl.cx) * vdplatform::engine::BitsPerPixel(iFormat) + 7) / 8);
   if (stride < packedRow) return nullptr;
   const ULONGLONG bytes = static_cast<ULONGLONG>(stride) * static_cast<ULONGLONG>(sizl.cy);
   if (bytes > vdplatform::kMaxBitmapBytes || stride > 0x7FFFFFFF) return nullptr;

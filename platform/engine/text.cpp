@@ -63,7 +63,7 @@ STROBJ* CreateEngineString(FONTOBJ* font, const WCHAR* text, ULONG count, POINTL
     string->batch = batch;
     const double angle = FontEscapement(font) / 10.0 * 3.14159265358979323846 / 180.0;
     const double ux = std::cos(angle), uy = -std::sin(angle);  // along the baseline, y downwards
-    const double upx = uy, upy = -ux;                            // towards the ascent
+    const double upx = uy, upy = -ux;                          // towards the ascent
     double penX = origin.x, penY = origin.y;
     RECTL box{0, 0, 0, 0};
     bool any = false;
@@ -80,7 +80,8 @@ STROBJ* CreateEngineString(FONTOBJ* font, const WCHAR* text, ULONG count, POINTL
       const GLYPHBITS* bits = glyphData->gdf.pgb;
       if (bits->sizlBitmap.cx > 0 && bits->sizlBitmap.cy > 0) {
         Include(box, any, position.ptl.x + bits->ptlOrigin.x, position.ptl.y + bits->ptlOrigin.y,
-                position.ptl.x + bits->ptlOrigin.x + bits->sizlBitmap.cx, position.ptl.y + bits->ptlOrigin.y + bits->sizlBitmap.cy);
+                position.ptl.x + bits->ptlOrigin.x + bits->sizlBitmap.cx,
+                position.ptl.y + bits->ptlOrigin.y + bits->sizlBitmap.cy);
       }
       double stepX = 0, stepY = 0;
       if (advances != nullptr) {

@@ -80,10 +80,10 @@ TEST_F(EngineText, GlyphImagesSitOnTheBaseline) {
   const GLYPHBITS* i = Bits(capitalI);
   ASSERT_NE(i, nullptr);
   EXPECT_GT(i->sizlBitmap.cx, 0);
-  EXPECT_LT(i->ptlOrigin.y, -10);                            // above the baseline
-  EXPECT_EQ(i->ptlOrigin.y + i->sizlBitmap.cy, 0);          // and standing on it
+  EXPECT_LT(i->ptlOrigin.y, -10);                   // above the baseline
+  EXPECT_EQ(i->ptlOrigin.y + i->sizlBitmap.cy, 0);  // and standing on it
   const GLYPHBITS* p = Bits(lowP);
-  EXPECT_GT(p->ptlOrigin.y + p->sizlBitmap.cy, 2);          // the descender goes below
+  EXPECT_GT(p->ptlOrigin.y + p->sizlBitmap.cy, 2);  // the descender goes below
   // The same request returns the same image; outlines and batches are not offered.
   HGLYPH glyph = capitalI;
   void* data = nullptr;

@@ -51,10 +51,14 @@ XLATEOBJ* Register(EngineXlate* xlate) {
 
 ULONG BitFieldMask(const EnginePalette& palette, int channel) {
   switch (palette.mode) {
-    case PAL_BITFIELDS: return palette.masks[channel];
-    case PAL_RGB: return 0xFFu << (8 * channel);
-    case PAL_BGR: return 0xFFu << (8 * (2 - channel));
-    default: return 0;
+    case PAL_BITFIELDS:
+      return palette.masks[channel];
+    case PAL_RGB:
+      return 0xFFu << (8 * channel);
+    case PAL_BGR:
+      return 0xFFu << (8 * (2 - channel));
+    default:
+      return 0;
   }
 }
 

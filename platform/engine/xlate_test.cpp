@@ -12,7 +12,8 @@ namespace {
 
 struct Palette {
   explicit Palette(ULONG mode, std::vector<ULONG> colors = {}, FLONG r = 0, FLONG g = 0, FLONG b = 0)
-      : handle(EngCreatePalette(mode, static_cast<ULONG>(colors.size()), colors.empty() ? nullptr : colors.data(), r, g, b)) {}
+      : handle(EngCreatePalette(mode, static_cast<ULONG>(colors.size()), colors.empty() ? nullptr : colors.data(), r, g,
+                                b)) {}
   ~Palette() { EngDeletePalette(handle); }
   HPALETTE handle;
 };

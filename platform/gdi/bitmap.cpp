@@ -189,9 +189,9 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppv
     bitmap->dibHeader = pbmi->bmiHeader;
     bitmap->dibHeader.biSizeImage = format.rowBytes * static_cast<DWORD>(format.height);
     std::copy(format.masks, format.masks + 3, bitmap->bitfields);
-    bitmap->surface = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{format.width, format.height}, 0, format.format,
-                                                              format.topDown ? static_cast<FLONG>(BMF_TOPDOWN) : FLONG{0},
-                                                              nullptr));
+    bitmap->surface =
+        reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{format.width, format.height}, 0, format.format,
+                                                format.topDown ? static_cast<FLONG>(BMF_TOPDOWN) : FLONG{0}, nullptr));
     if (bitmap->surface == nullptr) return nullptr;
     bitmap->so = EngLockSurface(bitmap->surface);
     void* bits = bitmap->so->pvBits;
@@ -207,8 +207,7 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppv
 namespace {
 
 // Copies rows between a bitmap and a caller's DIB of the same width in `toDib` direction.
-int TransferRows(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const void* bits, const BITMAPINFO* info,
-                 bool toDib) {
+int TransferRows(HDC hdc, HBITMAP hbm, UINT start, UINT cLines, const void* bits, const BITMAPINFO* info, bool toDib) {
   BitmapObject* bitmap = vdplatform::gdi::Find<BitmapObject>(hbm, OBJ_BITMAP);
   if (!vdplatform::gdi::CheckDc(hdc) || bitmap == nullptr) {
     SetLastError(ERROR_INVALID_HANDLE);

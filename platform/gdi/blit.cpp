@@ -127,16 +127,16 @@ BOOL Transfer(DeviceContext& dc, RECTL destination, SURFOBJ* source, XLATEOBJ* x
              dc.target->BitBlt(so, nullptr, nullptr, clip.get(), nullptr, &target, nullptr, nullptr, lines.get(),
                                &origin, Rop4Of(0xFA));
     }
-    return dc.target->BitBlt(so, nullptr, nullptr, clip.get(), nullptr, &target, nullptr, nullptr, brush.get(),
-                             &origin, rop4);
+    return dc.target->BitBlt(so, nullptr, nullptr, clip.get(), nullptr, &target, nullptr, nullptr, brush.get(), &origin,
+                             rop4);
   }
   const LONG dw = destination.right - destination.left, dh = destination.bottom - destination.top;
   const LONG sw = sourceRect.right - sourceRect.left, sh = sourceRect.bottom - sourceRect.top;
   if (dw == sw && dh == sh && dw > 0 && dh > 0) {
     POINTL from{sourceRect.left, sourceRect.top};
     if (rop3 == 0xCC) return dc.target->CopyBits(so, source, clip.get(), xlate, &destination, &from);
-    return dc.target->BitBlt(so, source, nullptr, clip.get(), xlate, &destination, &from, nullptr, brush.get(),
-                             &origin, rop4);
+    return dc.target->BitBlt(so, source, nullptr, clip.get(), xlate, &destination, &from, nullptr, brush.get(), &origin,
+                             rop4);
   }
   if (rop3 == 0xCC) {
     return dc.target->StretchBlt(so, source, nullptr, clip.get(), xlate, nullptr, &origin, &destination, &sourceRect,
@@ -146,8 +146,8 @@ BOOL Transfer(DeviceContext& dc, RECTL destination, SURFOBJ* source, XLATEOBJ* x
                                   nullptr, COLORONCOLOR, brush.get(), rop4);
 }
 
-BOOL DcToDc(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc, int wSrc,
-            int hSrc, DWORD rop) {
+BOOL DcToDc(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc, int wSrc, int hSrc,
+            DWORD rop) {
   Guard guard(GdiLock());
   DeviceContext* dc = DcFromHandle(hdcDest);
   if (dc == nullptr) {
@@ -198,7 +198,8 @@ int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
   if (lprc->right <= lprc->left || lprc->bottom <= lprc->top) return 1;
   const POINT a = vdplatform::ToDevice(dc->state, POINT{lprc->left, lprc->top});
   const POINT b = vdplatform::ToDevice(dc->state, POINT{lprc->right, lprc->bottom});
-  return vdplatform::gdi::FillRectangle(*dc, RECTL{a.x, a.y, b.x, b.y}, hbr, vdplatform::gdi::MixOf(R2_COPYPEN)) ? 1 : 0;
+  return vdplatform::gdi::FillRectangle(*dc, RECTL{a.x, a.y, b.x, b.y}, hbr, vdplatform::gdi::MixOf(R2_COPYPEN)) ? 1
+                                                                                                                 : 0;
 }
 
 BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop) {
@@ -231,16 +232,16 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, 
   const RECTL destination = DeviceRect(dc->state, xDest, yDest, DestWidth, DestHeight);
   const ULONG rop3 = (rop >> 16) & 0xFF;
   BlitSource source;
-  if (vdplatform::engine::Rop3UsesSource(rop3) &&
-      !source.Make(dib.so(), dib.palette(), dc->state, *dc->target, dc->state, vdplatform::engine::Ordered(sourceRect))) {
+  if (vdplatform::engine::Rop3UsesSource(rop3) && !source.Make(dib.so(), dib.palette(), dc->state, *dc->target,
+                                                               dc->state, vdplatform::engine::Ordered(sourceRect))) {
     return 0;
   }
   if (!Transfer(*dc, destination, source.so(), source.xlate(), sourceRect, rop3)) return 0;
   return static_cast<int>(format.height);
 }
 
-int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc, UINT StartScan,
-                      UINT cLines, const void* lpvBits, const BITMAPINFO* lpbmi, UINT ColorUse) {
+int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc, int ySrc, UINT StartScan, UINT cLines,
+                      const void* lpvBits, const BITMAPINFO* lpbmi, UINT ColorUse) {
   using namespace vdplatform::gdi;
   Guard guard(GdiLock());
   DeviceContext* dc = vdplatform::DcFromHandle(hdc);

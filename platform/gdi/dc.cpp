@@ -150,11 +150,16 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT type) {
   DeviceContext* dc = vdplatform::Dc(hdc);
   if (dc == nullptr) return nullptr;
   switch (type) {
-    case OBJ_PEN: return dc->state.pen;
-    case OBJ_BRUSH: return dc->state.brush;
-    case OBJ_FONT: return dc->state.font;
-    case OBJ_BITMAP: return dc->bitmap;
-    default: return nullptr;
+    case OBJ_PEN:
+      return dc->state.pen;
+    case OBJ_BRUSH:
+      return dc->state.brush;
+    case OBJ_FONT:
+      return dc->state.font;
+    case OBJ_BITMAP:
+      return dc->bitmap;
+    default:
+      return nullptr;
   }
 }
 
@@ -165,39 +170,70 @@ int GetDeviceCaps(HDC hdc, int index) {
   const GDIINFO& info = dc->target->Capabilities();
   auto value = [](ULONG v) { return static_cast<int>(v); };
   switch (index) {
-    case DRIVERVERSION: return value(info.ulVersion);
-    case TECHNOLOGY: return value(info.ulTechnology);
-    case HORZSIZE: return value(info.ulHorzSize);
-    case VERTSIZE: return value(info.ulVertSize);
-    case HORZRES: return value(info.ulHorzRes);
-    case VERTRES: return value(info.ulVertRes);
-    case BITSPIXEL: return value(info.cBitsPixel);
-    case PLANES: return value(info.cPlanes);
+    case DRIVERVERSION:
+      return value(info.ulVersion);
+    case TECHNOLOGY:
+      return value(info.ulTechnology);
+    case HORZSIZE:
+      return value(info.ulHorzSize);
+    case VERTSIZE:
+      return value(info.ulVertSize);
+    case HORZRES:
+      return value(info.ulHorzRes);
+    case VERTRES:
+      return value(info.ulVertRes);
+    case BITSPIXEL:
+      return value(info.cBitsPixel);
+    case PLANES:
+      return value(info.cPlanes);
     case NUMBRUSHES:
-    case NUMPENS: return -1;
-    case NUMFONTS: return 0;
-    case NUMCOLORS: return info.cBitsPixel * info.cPlanes > 8 ? -1 : value(info.ulNumColors);
-    case CURVECAPS: return 0x01FF;      // circles, pies, chords, ellipses, wide, styled, wide styled, interiors, round rects
-    case LINECAPS: return 0x00FE;       // polylines, markers, wide, styled, wide styled, interiors
-    case POLYGONALCAPS: return 0x00FF;  // alternate and winding polygons, rectangles, scanlines, wide, styled, interiors
-    case TEXTCAPS: return value(info.flTextCaps);
-    case CLIPCAPS: return 1;            // clipping to rectangles
-    case RASTERCAPS: return value(info.flRaster);
-    case ASPECTX: return value(info.ulAspectX);
-    case ASPECTY: return value(info.ulAspectY);
-    case ASPECTXY: return value(info.ulAspectXY);
-    case LOGPIXELSX: return value(info.ulLogPixelsX);
-    case LOGPIXELSY: return value(info.ulLogPixelsY);
-    case SIZEPALETTE: return value(info.ulNumPalReg);
-    case NUMRESERVED: return 0;
-    case COLORRES: return value(info.ulDACRed + info.ulDACGreen + info.ulDACBlue);
-    case PHYSICALWIDTH: return info.ulTechnology == DT_RASPRINTER ? value(info.szlPhysSize.cx) : 0;
-    case PHYSICALHEIGHT: return info.ulTechnology == DT_RASPRINTER ? value(info.szlPhysSize.cy) : 0;
-    case PHYSICALOFFSETX: return info.ulTechnology == DT_RASPRINTER ? value(info.ptlPhysOffset.x) : 0;
-    case PHYSICALOFFSETY: return info.ulTechnology == DT_RASPRINTER ? value(info.ptlPhysOffset.y) : 0;
+    case NUMPENS:
+      return -1;
+    case NUMFONTS:
+      return 0;
+    case NUMCOLORS:
+      return info.cBitsPixel * info.cPlanes > 8 ? -1 : value(info.ulNumColors);
+    case CURVECAPS:
+      return 0x01FF;  // circles, pies, chords, ellipses, wide, styled, wide styled, interiors, round rects
+    case LINECAPS:
+      return 0x00FE;  // polylines, markers, wide, styled, wide styled, interiors
+    case POLYGONALCAPS:
+      return 0x00FF;  // alternate and winding polygons, rectangles, scanlines, wide, styled, interiors
+    case TEXTCAPS:
+      return value(info.flTextCaps);
+    case CLIPCAPS:
+      return 1;  // clipping to rectangles
+    case RASTERCAPS:
+      return value(info.flRaster);
+    case ASPECTX:
+      return value(info.ulAspectX);
+    case ASPECTY:
+      return value(info.ulAspectY);
+    case ASPECTXY:
+      return value(info.ulAspectXY);
+    case LOGPIXELSX:
+      return value(info.ulLogPixelsX);
+    case LOGPIXELSY:
+      return value(info.ulLogPixelsY);
+    case SIZEPALETTE:
+      return value(info.ulNumPalReg);
+    case NUMRESERVED:
+      return 0;
+    case COLORRES:
+      return value(info.ulDACRed + info.ulDACGreen + info.ulDACBlue);
+    case PHYSICALWIDTH:
+      return info.ulTechnology == DT_RASPRINTER ? value(info.szlPhysSize.cx) : 0;
+    case PHYSICALHEIGHT:
+      return info.ulTechnology == DT_RASPRINTER ? value(info.szlPhysSize.cy) : 0;
+    case PHYSICALOFFSETX:
+      return info.ulTechnology == DT_RASPRINTER ? value(info.ptlPhysOffset.x) : 0;
+    case PHYSICALOFFSETY:
+      return info.ulTechnology == DT_RASPRINTER ? value(info.ptlPhysOffset.y) : 0;
     case SCALINGFACTORX:
-    case SCALINGFACTORY: return 0;
-    default: return 0;
+    case SCALINGFACTORY:
+      return 0;
+    default:
+      return 0;
   }
 }
 

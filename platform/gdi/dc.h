@@ -28,7 +28,7 @@ struct DcState {
   POINT position{0, 0};        // current position, logical
   POINT viewportOrigin{0, 0};  // device = logical - windowOrigin + viewportOrigin
   POINT windowOrigin{0, 0};
-  POINT brushOrigin{0, 0};     // device
+  POINT brushOrigin{0, 0};  // device
   // The clip region in device coordinates, banded; nullopt: the whole surface.
   std::optional<std::vector<RECTL>> clip;
 };
@@ -49,7 +49,7 @@ struct DeviceContext : gdi::GdiObject {
   std::unique_ptr<DcTarget> target;
   DcState state;
   DcPath path;
-  HBITMAP bitmap = nullptr;  // memory DC: the selected bitmap
+  HBITMAP bitmap = nullptr;    // memory DC: the selected bitmap
   std::vector<DcState> saved;  // SaveDC
   HDC handle = nullptr;
 };
@@ -64,7 +64,8 @@ VD_PLATFORM_API DcTarget* DcTargetOf(HDC hdc);
 
 // Logical to device coordinates of a DC.
 inline POINT ToDevice(const DcState& state, POINT p) {
-  return POINT{p.x - state.windowOrigin.x + state.viewportOrigin.x, p.y - state.windowOrigin.y + state.viewportOrigin.y};
+  return POINT{p.x - state.windowOrigin.x + state.viewportOrigin.x,
+               p.y - state.windowOrigin.y + state.viewportOrigin.y};
 }
 
 }  // namespace vdplatform

@@ -41,7 +41,7 @@ TEST_F(GdiDc, ForeignAndWrongKindHandlesAreRefused) {
   EXPECT_EQ(SelectObject(dc, reinterpret_cast<HGDIOBJ>(&local)), nullptr);
   EXPECT_FALSE(DeleteObject(reinterpret_cast<HGDIOBJ>(&local)));
   EXPECT_EQ(SetBkMode(reinterpret_cast<HDC>(pen), TRANSPARENT), 0);  // a pen is not a DC
-  EXPECT_FALSE(DeleteObject(dc));                                   // nor is a DC an object to DeleteObject
+  EXPECT_FALSE(DeleteObject(dc));                                    // nor is a DC an object to DeleteObject
   EXPECT_TRUE(DeleteObject(pen));
   EXPECT_FALSE(DeleteObject(pen));
   EXPECT_EQ(GetObjectType(pen), 0u);

@@ -14,13 +14,20 @@ constexpr LONG kMaxDibSide = 1 << 16;
 
 ULONG BitmapFormatOf(WORD bits) {
   switch (bits) {
-    case 1: return BMF_1BPP;
-    case 4: return BMF_4BPP;
-    case 8: return BMF_8BPP;
-    case 16: return BMF_16BPP;
-    case 24: return BMF_24BPP;
-    case 32: return BMF_32BPP;
-    default: return 0;
+    case 1:
+      return BMF_1BPP;
+    case 4:
+      return BMF_4BPP;
+    case 8:
+      return BMF_8BPP;
+    case 16:
+      return BMF_16BPP;
+    case 24:
+      return BMF_24BPP;
+    case 32:
+      return BMF_32BPP;
+    default:
+      return 0;
   }
 }
 
@@ -62,15 +69,15 @@ bool ReadDibHeader(const BITMAPINFO* info, DibFormat* format) {
 
 HPALETTE DibPalette(const BITMAPINFO* info, const DibFormat& format) {
   if (format.bitsPixel <= 8) {
-    const auto* table =
-        reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const BYTE*>(info) + info->bmiHeader.biSize);
+    const auto* table = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const BYTE*>(info) + info->bmiHeader.biSize);
     ULONG colors[256];
     for (ULONG i = 0; i < format.colorCount; ++i) {
       colors[i] = VdRgb(table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue);
     }
     return EngCreatePalette(PAL_INDEXED, format.colorCount, colors, 0, 0, 0);
   }
-  if (format.bitfields) return EngCreatePalette(PAL_BITFIELDS, 0, nullptr, format.masks[0], format.masks[1], format.masks[2]);
+  if (format.bitfields)
+    return EngCreatePalette(PAL_BITFIELDS, 0, nullptr, format.masks[0], format.masks[1], format.masks[2]);
   if (format.bitsPixel == 16) return EngCreatePalette(PAL_BITFIELDS, 0, nullptr, 0x7C00, 0x03E0, 0x001F);
   return EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0);
 }
@@ -80,10 +87,9 @@ DibSurface::DibSurface(const BITMAPINFO* info, const void* bits) {
   palette_ = DibPalette(info, format_);
   if (palette_ == nullptr) return;
   // The engine only reads a source; a destination is the caller's own writable buffer.
-  surface_ = reinterpret_cast<HSURF>(EngCreateBitmap(SIZEL{format_.width, format_.height},
-                                                     static_cast<LONG>(format_.rowBytes), format_.format,
-                                                     format_.topDown ? static_cast<FLONG>(BMF_TOPDOWN) : FLONG{0},
-                                                     const_cast<void*>(bits)));
+  surface_ = reinterpret_cast<HSURF>(
+      EngCreateBitmap(SIZEL{format_.width, format_.height}, static_cast<LONG>(format_.rowBytes), format_.format,
+                      format_.topDown ? static_cast<FLONG>(BMF_TOPDOWN) : FLONG{0}, const_cast<void*>(bits)));
   if (surface_ != nullptr) so_ = EngLockSurface(surface_);
 }
 

@@ -17,8 +17,8 @@ struct DibFormat {
   LONG width = 0, height = 0;  // height positive
   bool topDown = false;
   ULONG rowBytes = 0;
-  ULONG colorCount = 0;    // colour table entries following the header
-  ULONG headerBytes = 0;   // header, masks and colour table
+  ULONG colorCount = 0;        // colour table entries following the header
+  ULONG headerBytes = 0;       // header, masks and colour table
   DWORD masks[3] = {0, 0, 0};  // BI_BITFIELDS
   bool bitfields = false;
 };

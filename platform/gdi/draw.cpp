@@ -87,7 +87,8 @@ std::vector<RECTL> PolygonRects(const std::vector<Figure>& polygons, bool windin
     shapes.push_back(std::move(shape));
   }
   std::vector<RECTL> rects;
-  for (const PixelSpan& span : PolygonSpans(shapes, winding)) rects.push_back(RECTL{span.left, span.y, span.right, span.y + 1});
+  for (const PixelSpan& span : PolygonSpans(shapes, winding))
+    rects.push_back(RECTL{span.left, span.y, span.right, span.y + 1});
   return NormalizeRegion(rects);
 }
 
@@ -100,7 +101,8 @@ BOOL FillPass(DeviceContext& dc, const std::vector<Figure>& polygons, const RECT
   POINTL origin{dc.state.brushOrigin.x, dc.state.brushOrigin.y};
   PATHOBJ* path = MakePath(Figures(polygons, true), true, false);
   if (path == nullptr) return FALSE;
-  BOOL done = dc.target->FillPath(so, path, clip.get(), brush, &origin, mix, winding ? FP_WINDINGMODE : FP_ALTERNATEMODE);
+  BOOL done =
+      dc.target->FillPath(so, path, clip.get(), brush, &origin, mix, winding ? FP_WINDINGMODE : FP_ALTERNATEMODE);
   EngDeletePath(path);
   if (done) return TRUE;
   // The target refused the path: paint the inside as a region, as rectangles if need be.
@@ -176,7 +178,8 @@ bool CallBrush::MakePattern(DcTarget& target, LONG width, LONG height, const std
   for (LONG y = 0; y < height; ++y) {
     for (LONG x = 0; x < width; ++x) {
       const COLORREF c = colors[static_cast<size_t>(y) * width + x];
-      engine::WritePixel(patternObject_, x, y, (static_cast<ULONG>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c));
+      engine::WritePixel(patternObject_, x, y,
+                         (static_cast<ULONG>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c));
     }
   }
   xlate_ = CreateXlate(patternPalette_, target.Palette());
@@ -202,10 +205,18 @@ bool CallBrush::MakeFromBrush(DcTarget& target, const BrushObject& brush, const 
           for (int x = 0; x < 8; ++x) {
             const bool line = (rows[y] >> (7 - x)) & 1;
             switch (part) {
-              case HatchPart::Both: colors.push_back(line ? brush.color : state.bkColor); break;
-              case HatchPart::GapsMask: colors.push_back(line ? 0x000000 : 0xFFFFFF); break;
-              case HatchPart::LinesOnly: colors.push_back(line ? brush.color : 0x000000); break;
-              case HatchPart::LinesOnWhite: colors.push_back(line ? brush.color : 0xFFFFFF); break;
+              case HatchPart::Both:
+                colors.push_back(line ? brush.color : state.bkColor);
+                break;
+              case HatchPart::GapsMask:
+                colors.push_back(line ? 0x000000 : 0xFFFFFF);
+                break;
+              case HatchPart::LinesOnly:
+                colors.push_back(line ? brush.color : 0x000000);
+                break;
+              case HatchPart::LinesOnWhite:
+                colors.push_back(line ? brush.color : 0xFFFFFF);
+                break;
             }
           }
         }
@@ -215,7 +226,8 @@ bool CallBrush::MakeFromBrush(DcTarget& target, const BrushObject& brush, const 
       case BS_DIBPATTERN:
       case BS_DIBPATTERNPT: {
         if (brush.pattern.empty()) return false;
-        if (!brush.monochromePattern) return MakePattern(target, brush.patternWidth, brush.patternHeight, brush.pattern);
+        if (!brush.monochromePattern)
+          return MakePattern(target, brush.patternWidth, brush.patternHeight, brush.pattern);
         std::vector<COLORREF> colors;
         for (COLORREF bit : brush.pattern) colors.push_back(bit ? state.bkColor : state.textColor);
         return MakePattern(target, brush.patternWidth, brush.patternHeight, colors);

@@ -205,9 +205,9 @@ TEST_F(GdiDrawing, DrawingStaysInsideTheClipRegion) {
 
 TEST_F(GdiDrawing, ClipRectanglesAreLogicalAndAccumulate) {
   Canvas canvas(8, 4);
-  SetWindowOrgEx(canvas.dc(), 1, 0, nullptr);        // logical x = device x + 1
-  IntersectClipRect(canvas.dc(), 1, 0, 7, 3);         // device columns 0..5, rows 0..2
-  ExcludeClipRect(canvas.dc(), 3, 1, 5, 2);           // minus device columns 2..3 of row 1
+  SetWindowOrgEx(canvas.dc(), 1, 0, nullptr);                                // logical x = device x + 1
+  IntersectClipRect(canvas.dc(), 1, 0, 7, 3);                                // device columns 0..5, rows 0..2
+  ExcludeClipRect(canvas.dc(), 3, 1, 5, 2);                                  // minus device columns 2..3 of row 1
   EXPECT_EQ(IntersectClipRect(canvas.dc(), 0, 1, 100, 100), COMPLEXREGION);  // rows 1..2 only
   UseBrush(canvas.dc(), CreateSolidBrush(kBlack));
   PatBlt(canvas.dc(), 0, 0, 20, 20, PATCOPY);
@@ -227,7 +227,9 @@ TEST_F(GdiDrawing, HatchBrushesInOpaqueAndTransparentMode) {
   };
   const Case kCases[] = {
       {"horizontal, opaque", HS_HORIZONTAL, OPAQUE, {"rrrrrr", "rrrrrr", "rrrrrr", "rrrrrr", "bbbbbb", "rrrrrr"}},
-      {"horizontal, transparent", HS_HORIZONTAL, TRANSPARENT,
+      {"horizontal, transparent",
+       HS_HORIZONTAL,
+       TRANSPARENT,
        {"gggggg", "gggggg", "gggggg", "gggggg", "bbbbbb", "gggggg"}},
       {"vertical, transparent", HS_VERTICAL, TRANSPARENT, {"ggggbg", "ggggbg", "ggggbg", "ggggbg", "ggggbg", "ggggbg"}},
       {"cross, opaque", HS_CROSS, OPAQUE, {"rrrrbr", "rrrrbr", "rrrrbr", "rrrrbr", "bbbbbb", "rrrrbr"}},
@@ -447,7 +449,7 @@ TEST_F(GdiDrawing, PathsAreRecordedThenStrokedFilledOrMadeRegions) {
 }
 
 TEST_F(GdiDrawing, SinglePixels) {
-  Canvas canvas(4, 3, 4);  // sixteen colours
+  Canvas canvas(4, 3, 4);                                        // sixteen colours
   EXPECT_EQ(SetPixel(canvas.dc(), 1, 1, RGB(250, 5, 5)), kRed);  // the nearest colour there is
   EXPECT_EQ(GetPixel(canvas.dc(), 1, 1), kRed);
   EXPECT_EQ(GetPixel(canvas.dc(), 0, 0), kWhite);

@@ -61,8 +61,9 @@ FONTOBJ* Open(const LOGFONTW& logFont, LONG escapement) {
   LONG ascent = 0, descent = 0;
   const bool measured = probe != nullptr && FontLineMetrics(probe, &ascent, &descent) && ascent + descent > 0;
   DeleteEngineFont(probe);
-  const LONG em = measured ? std::max<LONG>(1, static_cast<LONG>(static_cast<LONGLONG>(height) * height / (ascent + descent)))
-                           : height;
+  const LONG em =
+      measured ? std::max<LONG>(1, static_cast<LONG>(static_cast<LONGLONG>(height) * height / (ascent + descent)))
+               : height;
   return CreateEngineFont(*file, std::min<LONG>(em, 2000), escapement);
 }
 

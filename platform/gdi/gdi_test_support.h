@@ -33,8 +33,8 @@ using Picture = std::vector<std::string>;
 
 // The characters the canvas shows for colours; any other colour shows as '?'.
 inline const std::map<COLORREF, char>& DefaultLegend() {
-  static const std::map<COLORREF, char> legend = {
-      {0xFFFFFF, '.'}, {0x000000, '#'}, {0x0000FF, 'r'}, {0x00FF00, 'g'}, {0xFF0000, 'b'}, {0x808080, 'o'}};
+  static const std::map<COLORREF, char> legend = {{0xFFFFFF, '.'}, {0x000000, '#'}, {0x0000FF, 'r'},
+                                                  {0x00FF00, 'g'}, {0xFF0000, 'b'}, {0x808080, 'o'}};
   return legend;
 }
 
@@ -84,7 +84,8 @@ class Canvas {
 
   // Every pixel's colour, rows from the top.
   std::vector<std::vector<COLORREF>> Colors() const {
-    std::vector<std::vector<COLORREF>> out(static_cast<size_t>(height_), std::vector<COLORREF>(static_cast<size_t>(width_)));
+    std::vector<std::vector<COLORREF>> out(static_cast<size_t>(height_),
+                                           std::vector<COLORREF>(static_cast<size_t>(width_)));
     BITMAPINFO info{};
     info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width_, -height_, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     std::vector<DWORD> bits(static_cast<size_t>(width_) * height_);

@@ -13,9 +13,9 @@ namespace vdplatform::gdi {
 
 struct GdiObject {
   virtual ~GdiObject() = default;
-  DWORD type = 0;           // OBJ_PEN, OBJ_BRUSH, OBJ_FONT, OBJ_BITMAP, OBJ_REGION, OBJ_DC, OBJ_MEMDC
-  bool stock = false;       // never deleted
-  LONG selections = 0;      // device contexts it is selected into
+  DWORD type = 0;              // OBJ_PEN, OBJ_BRUSH, OBJ_FONT, OBJ_BITMAP, OBJ_REGION, OBJ_DC, OBJ_MEMDC
+  bool stock = false;          // never deleted
+  LONG selections = 0;         // device contexts it is selected into
   bool deletePending = false;  // DeleteObject came while it was selected
 };
 

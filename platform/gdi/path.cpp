@@ -40,7 +40,8 @@ std::vector<RECTL> PathRects(const std::vector<DcPathFigure>& figures, bool wind
     polygons.push_back(std::move(polygon));
   }
   std::vector<RECTL> rects;
-  for (const PixelSpan& span : PolygonSpans(polygons, winding)) rects.push_back(RECTL{span.left, span.y, span.right, span.y + 1});
+  for (const PixelSpan& span : PolygonSpans(polygons, winding))
+    rects.push_back(RECTL{span.left, span.y, span.right, span.y + 1});
   return NormalizeRegion(rects);
 }
 
@@ -61,8 +62,8 @@ BOOL WithPath(HDC hdc, Use use) {
 }  // namespace
 }  // namespace vdplatform::gdi
 
-using vdplatform::DeviceContext;
 using vdplatform::DcPathFigure;
+using vdplatform::DeviceContext;
 using Guard = std::lock_guard<std::recursive_mutex>;
 
 BOOL BeginPath(HDC hdc) {

@@ -48,14 +48,26 @@ LINEATTRS LineAttributes(const PenObject& pen, std::vector<FLOAT_LONG>& styleSto
     attrs.fl = LA_GEOMETRIC;
     attrs.elWidth.e = static_cast<FLOATL>(pen.width < 1 ? 1 : pen.width);
     switch (pen.style & PS_ENDCAP_MASK) {
-      case PS_ENDCAP_SQUARE: attrs.iEndCap = ENDCAP_SQUARE; break;
-      case PS_ENDCAP_FLAT: attrs.iEndCap = ENDCAP_BUTT; break;
-      default: attrs.iEndCap = ENDCAP_ROUND; break;
+      case PS_ENDCAP_SQUARE:
+        attrs.iEndCap = ENDCAP_SQUARE;
+        break;
+      case PS_ENDCAP_FLAT:
+        attrs.iEndCap = ENDCAP_BUTT;
+        break;
+      default:
+        attrs.iEndCap = ENDCAP_ROUND;
+        break;
     }
     switch (pen.style & PS_JOIN_MASK) {
-      case PS_JOIN_BEVEL: attrs.iJoin = JOIN_BEVEL; break;
-      case PS_JOIN_MITER: attrs.iJoin = JOIN_MITER; break;
-      default: attrs.iJoin = JOIN_ROUND; break;
+      case PS_JOIN_BEVEL:
+        attrs.iJoin = JOIN_BEVEL;
+        break;
+      case PS_JOIN_MITER:
+        attrs.iJoin = JOIN_MITER;
+        break;
+      default:
+        attrs.iJoin = JOIN_ROUND;
+        break;
     }
     attrs.eMiterLimit = 10.0f;
     if (lineStyle == PS_USERSTYLE && !pen.userStyle.empty()) {
@@ -71,11 +83,25 @@ LINEATTRS LineAttributes(const PenObject& pen, std::vector<FLOAT_LONG>& styleSto
     const LONG* entries = nullptr;
     size_t count = 0;
     switch (lineStyle) {
-      case PS_DASH: entries = kDash; count = std::size(kDash); break;
-      case PS_DOT: entries = kDot; count = std::size(kDot); break;
-      case PS_DASHDOT: entries = kDashDot; count = std::size(kDashDot); break;
-      case PS_DASHDOTDOT: entries = kDashDotDot; count = std::size(kDashDotDot); break;
-      case PS_ALTERNATE: attrs.fl |= LA_ALTERNATE; break;
+      case PS_DASH:
+        entries = kDash;
+        count = std::size(kDash);
+        break;
+      case PS_DOT:
+        entries = kDot;
+        count = std::size(kDot);
+        break;
+      case PS_DASHDOT:
+        entries = kDashDot;
+        count = std::size(kDashDot);
+        break;
+      case PS_DASHDOTDOT:
+        entries = kDashDotDot;
+        count = std::size(kDashDotDot);
+        break;
+      case PS_ALTERNATE:
+        attrs.fl |= LA_ALTERNATE;
+        break;
       case PS_USERSTYLE:
         for (DWORD length : pen.userStyle) {
           FLOAT_LONG entry;
@@ -83,7 +109,8 @@ LINEATTRS LineAttributes(const PenObject& pen, std::vector<FLOAT_LONG>& styleSto
           styleStorage.push_back(entry);
         }
         break;
-      default: break;
+      default:
+        break;
     }
     for (size_t i = 0; i < count; ++i) {
       FLOAT_LONG entry;

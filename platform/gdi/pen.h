@@ -24,5 +24,4 @@ LINEATTRS LineAttributes(const PenObject& pen, std::vector<FLOAT_LONG>& styleSto
 VD_WINAPI HPEN CreatePen(int iStyle, int cWidth, COLORREF color);
 VD_WINAPI HPEN CreatePenIndirect(const LOGPEN* plpen);
 // Solid-colour pens of any style word; the brush must be BS_SOLID.
-VD_WINAPI HPEN ExtCreatePen(DWORD iPenStyle, DWORD cWidth, const LOGBRUSH* plbrush, DWORD cStyle,
-                            const DWORD* pstyle);
+VD_WINAPI HPEN ExtCreatePen(DWORD iPenStyle, DWORD cWidth, const LOGBRUSH* plbrush, DWORD cStyle, const DWORD* pstyle);

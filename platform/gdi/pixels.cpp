@@ -68,8 +68,8 @@ BOOL InvertRect(HDC hDC, const RECT* lprc) {
   return PatBlt(hDC, lprc->left, lprc->top, lprc->right - lprc->left, lprc->bottom - lprc->top, DSTINVERT);
 }
 
-HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flInit, const void* pjBits,
-                       const BITMAPINFO* pbmi, UINT iUsage) {
+HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD flInit, const void* pjBits, const BITMAPINFO* pbmi,
+                       UINT iUsage) {
   Guard guard(vdplatform::gdi::GdiLock());
   if (pbmih == nullptr || pbmih->biWidth <= 0 || pbmih->biHeight == 0) {
     SetLastError(ERROR_INVALID_PARAMETER);

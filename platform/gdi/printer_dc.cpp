@@ -77,8 +77,7 @@ HDC ResetDCW(HDC hdc, const DEVMODEW* lpdm) {
 }
 
 int ExtEscape(HDC hdc, int iEscape, int cjInput, LPCSTR lpInData, int cjOutput, LPSTR lpOutData) {
-  if (cjInput < 0 || cjOutput < 0 || (cjInput > 0 && lpInData == nullptr) ||
-      (cjOutput > 0 && lpOutData == nullptr)) {
+  if (cjInput < 0 || cjOutput < 0 || (cjInput > 0 && lpInData == nullptr) || (cjOutput > 0 && lpOutData == nullptr)) {
     return SP_ERROR;
   }
   Guard guard(vdplatform::gdi::GdiLock());

@@ -53,8 +53,8 @@ class PrinterDc : public vdtesting::PlatformTest {
     settings_ = LoadLibraryW((folderPath + u"\\TESTPRUI.DLL").c_str());
     ASSERT_NE(driver_, nullptr);
     ASSERT_NE(settings_, nullptr);
-    setOption_ = reinterpret_cast<SetDriverOption>(
-        reinterpret_cast<void (*)()>(GetProcAddress(driver_, "TestDriverSetOption")));
+    setOption_ =
+        reinterpret_cast<SetDriverOption>(reinterpret_cast<void (*)()>(GetProcAddress(driver_, "TestDriverSetOption")));
     setAction_ = reinterpret_cast<SetSettingsAction>(
         reinterpret_cast<void (*)()>(GetProcAddress(settings_, "TestSettingsSetAction")));
     ASSERT_TRUE(setOption_ && setAction_);
@@ -178,8 +178,8 @@ struct ModeCase {
 const ModeCase kModes[] = {
     {"direct rendering",
      false,
-     {"ui STARTPAGE", "DrvStartPage", "DrvBitBlt rop=0x0000 rect=(4,6,14,18) clip=trivial", "ui ENDPAGE",
-      "DrvSendPage", "ui STARTPAGE", "DrvStartPage", "ui ENDPAGE", "DrvSendPage"}},
+     {"ui STARTPAGE", "DrvStartPage", "DrvBitBlt rop=0x0000 rect=(4,6,14,18) clip=trivial", "ui ENDPAGE", "DrvSendPage",
+      "ui STARTPAGE", "DrvStartPage", "ui ENDPAGE", "DrvSendPage"}},
     {"GDI banding",
      true,
      {"ui STARTPAGE", "DrvStartPage", "ui ENDPAGE", "DrvStartBanding",
@@ -203,17 +203,13 @@ TEST_F(PrinterDc, TwoPageDocumentCallsInOrderInBothSurfaceModes) {
     ASSERT_GT(job, 0);
     ASSERT_TRUE(DeleteDC(hdc));
 
-    Lines expected = {"ui CREATEDCPRE",
-                      "DrvEnableDriver",
+    Lines expected = {"ui CREATEDCPRE", "DrvEnableDriver",
                       // The settings library's DEVMODE (ten times the copies) is the one used.
-                      "DrvEnablePDEV device=Test Printer copies=20",
-                      "DrvCompletePDEV",
+                      "DrvEnablePDEV device=Test Printer copies=20", "DrvCompletePDEV",
                       mode.banding ? "DrvEnableSurface banding" : "DrvEnableSurface direct",
-                      "ui CREATEDCPOST same DEVMODE",
-                      "ui STARTDOC",
+                      "ui CREATEDCPOST same DEVMODE", "ui STARTDOC",
                       // The name is read after STARTDOC, which renamed the document.
-                      Job("DrvStartDoc name=Renamed job=", job),
-                      Job("ui STARTDOCPOST job=", job)};
+                      Job("DrvStartDoc name=Renamed job=", job), Job("ui STARTDOCPOST job=", job)};
     expected.insert(expected.end(), mode.pages.begin(), mode.pages.end());
     for (const char* line : {"ui ENDDOC", "DrvEndDoc fl=0", "ui ENDDOCPOST", "ui DELETEDC", "DrvDisableSurface",
                              "DrvDisablePDEV", "DrvDisableDriver"}) {
@@ -371,8 +367,8 @@ TEST_F(PrinterDc, CancelledJobEndsThePageThroughEngCheckAbort) {
     bool banding;
     std::string refusal;
   };
-  for (const Case& c : {Case{"direct rendering", false, "DrvSendPage cancelled"},
-                        Case{"GDI banding", true, "DrvNextBand cancelled"}}) {
+  for (const Case& c :
+       {Case{"direct rendering", false, "DrvSendPage cancelled"}, Case{"GDI banding", true, "DrvNextBand cancelled"}}) {
     SCOPED_TRACE(c.name);
     setOption_("banding", c.banding);
     HDC hdc = Create();
@@ -526,9 +522,9 @@ void DrawSampler(HDC hdc) {
   // Colour: a 24-bit picture stretched, and an 8-bit pattern brush with its own palette.
   BITMAPINFOHEADER deep{sizeof(BITMAPINFOHEADER), 2, 1, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
   const BYTE pair[8] = {0xFF, 0, 0, 0, 0, 0xFF, 0, 0};  // blue, red (blue byte first)
-  EXPECT_GT(StretchDIBits(hdc, 26, 26, 6, 3, 0, 0, 2, 1, pair, reinterpret_cast<BITMAPINFO*>(&deep), DIB_RGB_COLORS,
-                          SRCCOPY),
-            0);
+  EXPECT_GT(
+      StretchDIBits(hdc, 26, 26, 6, 3, 0, 0, 2, 1, pair, reinterpret_cast<BITMAPINFO*>(&deep), DIB_RGB_COLORS, SRCCOPY),
+      0);
   struct {
     BITMAPINFOHEADER header;
     RGBQUAD colors[2];
@@ -595,8 +591,7 @@ TEST_F(PrinterDcDrawing, BandsAndRefusedFillsGiveTheSamePage) {
     EXPECT_EQ(PrintSampler(), pixels);
     const Lines banded = Calls();
     EXPECT_NE(std::find(banded.begin(), banded.end(), "DrvSendPage bands cover the page once"), banded.end());
-    EXPECT_NE(std::find(banded.begin(), banded.end(), columns ? "DrvNextBand x=-8" : "DrvNextBand y=24"),
-              banded.end());
+    EXPECT_NE(std::find(banded.begin(), banded.end(), columns ? "DrvNextBand x=-8" : "DrvNextBand y=24"), banded.end());
   }
 
   setOption_("banding", 0);

@@ -29,9 +29,9 @@ std::unique_ptr<PrinterDevice> EnablePrinterDevice(RenderingLibrary* library, DE
   }
   std::u16string name = deviceName;
   HSURF patterns[kStandardPatterns] = {};
-  device->dhpdev = enable(devmode, port, kStandardPatterns, patterns, sizeof(GDIINFO),
-                          reinterpret_cast<ULONG*>(&device->gdiInfo), sizeof(DEVINFO), &device->devInfo,
-                          device->hdev, name.data(), printer);
+  device->dhpdev =
+      enable(devmode, port, kStandardPatterns, patterns, sizeof(GDIINFO), reinterpret_cast<ULONG*>(&device->gdiInfo),
+             sizeof(DEVINFO), &device->devInfo, device->hdev, name.data(), printer);
   if (device->dhpdev == nullptr) {
     DeleteEngineDevice(device->hdev);
     return nullptr;

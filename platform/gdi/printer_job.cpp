@@ -27,8 +27,7 @@ int PrinterTarget::StartDoc(const DOCINFOW& info) {
   if (documentOpen_) return SP_ERROR;
   DOCINFOW document = info;
   DOCINFOW* documentPointer = &document;
-  if (Event(DOCUMENTEVENT_STARTDOC, sizeof(documentPointer), &documentPointer, 0, nullptr) ==
-      DOCUMENTEVENT_FAILURE) {
+  if (Event(DOCUMENTEVENT_STARTDOC, sizeof(documentPointer), &documentPointer, 0, nullptr) == DOCUMENTEVENT_FAILURE) {
     return SP_ERROR;
   }
   documentName_ = document.lpszDocName != nullptr ? document.lpszDocName : u"";

@@ -37,8 +37,7 @@ struct OwnedBitmap {
   bool Create(SIZEL size, ULONG format) {
     const ULONG rowBytes = DibRowBytes(format, size.cx);
     if (rowBytes == 0 || size.cy <= 0) return false;
-    handle = reinterpret_cast<HSURF>(
-        EngCreateBitmap(size, static_cast<LONG>(rowBytes), format, BMF_TOPDOWN, nullptr));
+    handle = reinterpret_cast<HSURF>(EngCreateBitmap(size, static_cast<LONG>(rowBytes), format, BMF_TOPDOWN, nullptr));
     so = handle ? EngLockSurface(handle) : nullptr;
     return so != nullptr;
   }
@@ -69,8 +68,7 @@ struct CopiedBitmap {
   bool translated = false;  // `xlate` holds a translation to use
 };
 
-bool CopyBitmap(const SURFOBJ* source, XLATEOBJ* pxlo, ULONG deviceFormat, HPALETTE devicePalette,
-                CopiedBitmap& out) {
+bool CopyBitmap(const SURFOBJ* source, XLATEOBJ* pxlo, ULONG deviceFormat, HPALETTE devicePalette, CopiedBitmap& out) {
   if (SurfaceFromObject(source) == nullptr || !engine::IsDrawable(source)) return false;
   const int depth = engine::BitsPerPixel(source->iBitmapFormat);
   const bool convert = !Trivial(pxlo) && depth > 8;
@@ -151,7 +149,17 @@ POINTL Moved(POINTL p, POINTL by) { return POINTL{p.x + by.x, p.y + by.y}; }
 
 }  // namespace
 
-enum class CallKind { BitBlt, CopyBits, StretchBlt, StretchBltROP, TextOut, StrokePath, FillPath, StrokeAndFillPath, Paint };
+enum class CallKind {
+  BitBlt,
+  CopyBits,
+  StretchBlt,
+  StretchBltROP,
+  TextOut,
+  StrokePath,
+  FillPath,
+  StrokeAndFillPath,
+  Paint
+};
 
 struct PageRecording::Call {
   CallKind kind = CallKind::BitBlt;
@@ -351,9 +359,8 @@ bool PageRecording::CopyBits(SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECT
   }
 }
 
-bool PageRecording::StretchBlt(SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
-                               COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc,
-                               POINTL* pptlMask, ULONG iMode) {
+bool PageRecording::StretchBlt(SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo, COLORADJUSTMENT* pca,
+                               POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask, ULONG iMode) {
   if (!StretchBltROP(psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc, pptlMask, iMode, nullptr, 0)) {
     return false;
   }
@@ -361,9 +368,9 @@ bool PageRecording::StretchBlt(SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, 
   return true;
 }
 
-bool PageRecording::StretchBltROP(SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
-                                  COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc,
-                                  POINTL* pptlMask, ULONG iMode, BRUSHOBJ* pbo, ROP4 rop4) {
+bool PageRecording::StretchBltROP(SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo, COLORADJUSTMENT* pca,
+                                  POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask, ULONG iMode,
+                                  BRUSHOBJ* pbo, ROP4 rop4) {
   try {
     auto call = std::make_unique<Call>();
     call->kind = CallKind::StretchBltROP;
@@ -451,8 +458,7 @@ bool PageRecording::FillPath(PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* 
   try {
     auto call = std::make_unique<Call>();
     call->kind = CallKind::FillPath;
-    if (!KeepPath(ppo, *call) || !KeepClip(pco, *call) ||
-        !KeepBrush(pbo, deviceFormat_, devicePalette_, call->brush)) {
+    if (!KeepPath(ppo, *call) || !KeepClip(pco, *call) || !KeepBrush(pbo, deviceFormat_, devicePalette_, call->brush)) {
       return false;
     }
     call->reach = PathReach(call->figures, 1);
@@ -520,8 +526,7 @@ bool PageRecording::Replay(SURFOBJ* band, POINTL origin) const {
 
     ReplayObjects objects;
     objects.clip = EngCreateClip();
-    if (objects.clip == nullptr ||
-        !SetClipRegion(objects.clip, pieces.data(), static_cast<ULONG>(pieces.size()))) {
+    if (objects.clip == nullptr || !SetClipRegion(objects.clip, pieces.data(), static_cast<ULONG>(pieces.size()))) {
       allDrawn = false;
       continue;
     }
@@ -580,8 +585,8 @@ bool PageRecording::Replay(SURFOBJ* band, POINTL origin) const {
       case CallKind::FillPath:
         objects.path = MovedPath(call.figures, shift);
         if (objects.path == nullptr) break;
-        drawn = RouteFillPath(band, objects.path, objects.clip, objects.brush, Ptr(brushOrigin), call.mix,
-                              call.options);
+        drawn =
+            RouteFillPath(band, objects.path, objects.clip, objects.brush, Ptr(brushOrigin), call.mix, call.options);
         break;
       case CallKind::StrokeAndFillPath:
         objects.path = MovedPath(call.figures, shift);

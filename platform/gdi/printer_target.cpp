@@ -53,17 +53,16 @@ std::unique_ptr<PrinterTarget> PrinterTarget::Open(const std::u16string& deviceN
   DOCEVENT_CREATEDCPRE pre{target->driverName_.data(), name.data(), const_cast<DEVMODEW*>(devmode), FALSE};
   DEVMODEW* chosen = nullptr;
   target->preSent_ = target->documentEvent_ != nullptr;
-  if (target->Event(DOCUMENTEVENT_CREATEDCPRE, sizeof(pre), &pre, sizeof(chosen), &chosen) ==
-      DOCUMENTEVENT_FAILURE) {
+  if (target->Event(DOCUMENTEVENT_CREATEDCPRE, sizeof(pre), &pre, sizeof(chosen), &chosen) == DOCUMENTEVENT_FAILURE) {
     return nullptr;
   }
   target->usedDevmode_ = chosen != nullptr ? chosen : const_cast<DEVMODEW*>(devmode);
 
   target->library_ = AcquireRenderingLibrary(driverPath);
   if (target->library_ == nullptr) return nullptr;
-  std::unique_ptr<PrinterDevice> device = EnablePrinterDevice(
-      target->library_, target->usedDevmode_, deviceName, target->port_.empty() ? nullptr : target->port_.data(),
-      target->printer_);
+  std::unique_ptr<PrinterDevice> device =
+      EnablePrinterDevice(target->library_, target->usedDevmode_, deviceName,
+                          target->port_.empty() ? nullptr : target->port_.data(), target->printer_);
   if (device == nullptr) return nullptr;
   if (!EnablePrinterSurface(*device)) {
     DisablePrinterDevice(*device);
@@ -165,9 +164,8 @@ BrushDescription PrinterTarget::SolidBrush(COLORREF color) {
 // Drawing is taken between StartPage and EndPage only: recorded for the bands in GDI-banding
 // mode, sent to the surface's hooks in direct-rendering mode.
 
-BOOL PrinterTarget::BitBlt(SURFOBJ*, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
-                           RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush,
-                           ROP4 rop4) {
+BOOL PrinterTarget::BitBlt(SURFOBJ*, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclTrg,
+                           POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush, ROP4 rop4) {
   if (!inPage_) return FALSE;
   if (bandingPage_) {
     return bandingPage_->recording->BitBlt(psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask, pbo, pptlBrush,
@@ -188,11 +186,10 @@ BOOL PrinterTarget::StretchBlt(SURFOBJ*, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIP
                                POINTL* pptlMask, ULONG iMode) {
   if (!inPage_) return FALSE;
   if (bandingPage_) {
-    return bandingPage_->recording->StretchBlt(psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc,
-                                               pptlMask, iMode);
+    return bandingPage_->recording->StretchBlt(psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc, pptlMask,
+                                               iMode);
   }
-  return RouteStretchBlt(device_->pso, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc, pptlMask,
-                         iMode);
+  return RouteStretchBlt(device_->pso, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc, pptlMask, iMode);
 }
 
 BOOL PrinterTarget::StretchBltROP(SURFOBJ*, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
@@ -207,18 +204,17 @@ BOOL PrinterTarget::StretchBltROP(SURFOBJ*, SURFOBJ* psoSrc, SURFOBJ* psoMask, C
                             iMode, pbo, rop4);
 }
 
-BOOL PrinterTarget::TextOut(SURFOBJ*, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra,
-                            RECTL* prclOpaque, BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL* pptlOrg, MIX mix) {
+BOOL PrinterTarget::TextOut(SURFOBJ*, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra, RECTL* prclOpaque,
+                            BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL* pptlOrg, MIX mix) {
   if (!inPage_) return FALSE;
   if (bandingPage_) {
-    return bandingPage_->recording->TextOut(pstro, pfo, pco, prclExtra, prclOpaque, pboFore, pboOpaque, pptlOrg,
-                                            mix);
+    return bandingPage_->recording->TextOut(pstro, pfo, pco, prclExtra, prclOpaque, pboFore, pboOpaque, pptlOrg, mix);
   }
   return RouteTextOut(device_->pso, pstro, pfo, pco, prclExtra, prclOpaque, pboFore, pboOpaque, pptlOrg, mix);
 }
 
-BOOL PrinterTarget::StrokePath(SURFOBJ*, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo,
-                               POINTL* pptlBrushOrg, LINEATTRS* plineattrs, MIX mix) {
+BOOL PrinterTarget::StrokePath(SURFOBJ*, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
+                               LINEATTRS* plineattrs, MIX mix) {
   if (!inPage_) return FALSE;
   if (bandingPage_) return bandingPage_->recording->StrokePath(ppo, pco, pxo, pbo, pptlBrushOrg, plineattrs, mix);
   return RouteStrokePath(device_->pso, ppo, pco, pxo, pbo, pptlBrushOrg, plineattrs, mix);

@@ -89,7 +89,7 @@ class PrinterTarget : public DcTarget {
   RenderingLibrary* library_ = nullptr;
   std::unique_ptr<PrinterDevice> device_;
   std::unique_ptr<BandingPage> bandingPage_;  // GDI-banding mode only
-  DEVMODEW* usedDevmode_ = nullptr;  // what CREATEDCPRE answered (the settings library's)
+  DEVMODEW* usedDevmode_ = nullptr;           // what CREATEDCPRE answered (the settings library's)
   HDC hdc_ = nullptr;
   bool preSent_ = false;   // CREATEDCPRE went out ...
   bool postSent_ = false;  // ... and CREATEDCPOST after it

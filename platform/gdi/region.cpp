@@ -39,11 +39,16 @@ bool Inside(const std::vector<std::pair<LONG, LONG>>& intervals, LONG x) {
 
 bool Keep(int mode, bool a, bool b) {
   switch (mode) {
-    case RGN_AND: return a && b;
-    case RGN_OR: return a || b;
-    case RGN_XOR: return a != b;
-    case RGN_DIFF: return a && !b;
-    default: return a;
+    case RGN_AND:
+      return a && b;
+    case RGN_OR:
+      return a || b;
+    case RGN_XOR:
+      return a != b;
+    case RGN_DIFF:
+      return a && !b;
+    default:
+      return a;
   }
 }
 
@@ -156,7 +161,8 @@ HRGN CreatePolygonRgn(const POINT* pptl, int cPoint, int iMode) {
   Guard guard(GdiLock());
   try {
     std::vector<vdplatform::PointD> polygon;
-    for (int i = 0; i < cPoint; ++i) polygon.push_back(vdplatform::PointD{static_cast<double>(pptl[i].x), static_cast<double>(pptl[i].y)});
+    for (int i = 0; i < cPoint; ++i)
+      polygon.push_back(vdplatform::PointD{static_cast<double>(pptl[i].x), static_cast<double>(pptl[i].y)});
     std::vector<RECTL> rects;
     for (const auto& span : vdplatform::PolygonSpans({polygon}, iMode == WINDING)) {
       rects.push_back(RECTL{span.left, span.y, span.right, span.y + 1});

@@ -36,10 +36,8 @@ TEST_F(GdiRegion, CombineOperations) {
     POINT inside, outside;
   };
   const Case kCases[] = {
-      {RGN_AND, SIMPLEREGION, 4, {3, 3}, {1, 1}},
-      {RGN_OR, COMPLEXREGION, 28, {5, 5}, {5, 1}},
-      {RGN_XOR, COMPLEXREGION, 24, {1, 1}, {3, 3}},
-      {RGN_DIFF, COMPLEXREGION, 12, {1, 1}, {3, 3}},
+      {RGN_AND, SIMPLEREGION, 4, {3, 3}, {1, 1}},   {RGN_OR, COMPLEXREGION, 28, {5, 5}, {5, 1}},
+      {RGN_XOR, COMPLEXREGION, 24, {1, 1}, {3, 3}}, {RGN_DIFF, COMPLEXREGION, 12, {1, 1}, {3, 3}},
       {RGN_COPY, SIMPLEREGION, 16, {1, 1}, {5, 5}},
   };
   for (const Case& c : kCases) {

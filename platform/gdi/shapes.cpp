@@ -75,7 +75,8 @@ Figure EllipseOutline(const RECTL& box) {
   for (const POINT& p : ring) {
     if (unique.empty() || unique.back().x != p.x || unique.back().y != p.y) unique.push_back(p);
   }
-  if (unique.size() > 1 && unique.front().x == unique.back().x && unique.front().y == unique.back().y) unique.pop_back();
+  if (unique.size() > 1 && unique.front().x == unique.back().x && unique.front().y == unique.back().y)
+    unique.pop_back();
   return FigureOf(unique);
 }
 
@@ -89,9 +90,12 @@ BOOL Shape(HDC hdc, int left, int top, int right, int bottom, bool ellipse) {
   if (box.right - box.left < 2 || box.bottom - box.top < 2) return TRUE;
   try {
     if (Recording(*dc)) {
-      RecordFigure(*dc, ellipse ? EllipseFill(box)
-                                : FigureOf({{box.left, box.top}, {box.right - 1, box.top}, {box.right - 1, box.bottom - 1},
-                                            {box.left, box.bottom - 1}}),
+      RecordFigure(*dc,
+                   ellipse ? EllipseFill(box)
+                           : FigureOf({{box.left, box.top},
+                                       {box.right - 1, box.top},
+                                       {box.right - 1, box.bottom - 1},
+                                       {box.left, box.bottom - 1}}),
                    true);
       return TRUE;
     }
@@ -101,8 +105,8 @@ BOOL Shape(HDC hdc, int left, int top, int right, int bottom, bool ellipse) {
     }
     // The inside stops one pixel short of the right and bottom edges; the pen's outline runs
     // through the outermost pixels.
-    const Figure inside = FigureOf({{box.left, box.top}, {box.right - 1, box.top}, {box.right - 1, box.bottom - 1},
-                                    {box.left, box.bottom - 1}});
+    const Figure inside = FigureOf(
+        {{box.left, box.top}, {box.right - 1, box.top}, {box.right - 1, box.bottom - 1}, {box.left, box.bottom - 1}});
     if (!FillPolygons(*dc, {inside}, false)) return FALSE;
     return StrokeFigures(*dc, {inside}, true);
   } catch (...) {
@@ -179,7 +183,8 @@ BOOL Polyline(HDC hdc, const POINT* apt, int cpt) {
 BOOL PolylineTo(HDC hdc, const POINT* apt, DWORD cpt) {
   Guard guard(GdiLock());
   DeviceContext* dc = vdplatform::gdi::Dc(hdc);
-  if (dc == nullptr || apt == nullptr || cpt == 0 || cpt > static_cast<DWORD>(vdplatform::gdi::kMaxPoints)) return FALSE;
+  if (dc == nullptr || apt == nullptr || cpt == 0 || cpt > static_cast<DWORD>(vdplatform::gdi::kMaxPoints))
+    return FALSE;
   try {
     std::vector<POINT> logical{dc->state.position};
     logical.insert(logical.end(), apt, apt + cpt);
@@ -240,7 +245,8 @@ int FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
   const POINT a = vdplatform::ToDevice(dc->state, POINT{lprc->left, lprc->top});
   const POINT b = vdplatform::ToDevice(dc->state, POINT{lprc->right, lprc->bottom});
   const MIX mix = vdplatform::gdi::MixOf(R2_COPYPEN);
-  const RECTL sides[4] = {{a.x, a.y, b.x, a.y + 1}, {a.x, b.y - 1, b.x, b.y}, {a.x, a.y, a.x + 1, b.y}, {b.x - 1, a.y, b.x, b.y}};
+  const RECTL sides[4] = {
+      {a.x, a.y, b.x, a.y + 1}, {a.x, b.y - 1, b.x, b.y}, {a.x, a.y, a.x + 1, b.y}, {b.x - 1, a.y, b.x, b.y}};
   for (const RECTL& side : sides) {
     if (!vdplatform::gdi::FillRectangle(*dc, side, hbr, mix)) return 0;
   }

@@ -40,28 +40,53 @@ std::unique_ptr<GdiObject> Font(LONG height, const char16_t* face, BYTE pitch) {
 HGDIOBJ Make(int index) {
   std::unique_ptr<GdiObject> object;
   switch (index) {
-    case WHITE_BRUSH: object = Brush(BS_SOLID, 0xFFFFFF); break;
-    case LTGRAY_BRUSH: object = Brush(BS_SOLID, 0xC0C0C0); break;
-    case GRAY_BRUSH: object = Brush(BS_SOLID, 0x808080); break;
-    case DKGRAY_BRUSH: object = Brush(BS_SOLID, 0x404040); break;
-    case BLACK_BRUSH: object = Brush(BS_SOLID, 0x000000); break;
-    case NULL_BRUSH: object = Brush(BS_NULL, 0); break;
-    case WHITE_PEN: object = Pen(PS_SOLID, 0xFFFFFF); break;
-    case BLACK_PEN: object = Pen(PS_SOLID, 0x000000); break;
-    case NULL_PEN: object = Pen(PS_NULL, 0); break;
+    case WHITE_BRUSH:
+      object = Brush(BS_SOLID, 0xFFFFFF);
+      break;
+    case LTGRAY_BRUSH:
+      object = Brush(BS_SOLID, 0xC0C0C0);
+      break;
+    case GRAY_BRUSH:
+      object = Brush(BS_SOLID, 0x808080);
+      break;
+    case DKGRAY_BRUSH:
+      object = Brush(BS_SOLID, 0x404040);
+      break;
+    case BLACK_BRUSH:
+      object = Brush(BS_SOLID, 0x000000);
+      break;
+    case NULL_BRUSH:
+      object = Brush(BS_NULL, 0);
+      break;
+    case WHITE_PEN:
+      object = Pen(PS_SOLID, 0xFFFFFF);
+      break;
+    case BLACK_PEN:
+      object = Pen(PS_SOLID, 0x000000);
+      break;
+    case NULL_PEN:
+      object = Pen(PS_NULL, 0);
+      break;
     case OEM_FIXED_FONT:
     case ANSI_FIXED_FONT:
-    case SYSTEM_FIXED_FONT: object = Font(-13, u"Courier New", 0x31); break;  // fixed pitch, modern
+    case SYSTEM_FIXED_FONT:
+      object = Font(-13, u"Courier New", 0x31);
+      break;  // fixed pitch, modern
     case ANSI_VAR_FONT:
-    case DEFAULT_GUI_FONT: object = Font(-11, u"MS Shell Dlg", 0x22); break;  // variable pitch, swiss
+    case DEFAULT_GUI_FONT:
+      object = Font(-11, u"MS Shell Dlg", 0x22);
+      break;  // variable pitch, swiss
     case SYSTEM_FONT:
-    case DEVICE_DEFAULT_FONT: object = Font(-16, u"System", 0x22); break;
+    case DEVICE_DEFAULT_FONT:
+      object = Font(-16, u"System", 0x22);
+      break;
     case kStockBitmap: {
       HBITMAP bitmap = NewBitmap(1, 1, 1, nullptr, 0);
       if (auto* record = Find<BitmapObject>(bitmap, OBJ_BITMAP)) record->stock = true;
       return bitmap;
     }
-    default: return nullptr;
+    default:
+      return nullptr;
   }
   object->stock = true;
   return AddObject(std::move(object));

@@ -64,8 +64,8 @@ class RecordingTarget : public vdplatform::DcTarget {
     Log("CopyBits", c, 0, nullptr);
     return DcTarget::CopyBits(d, s, c, x, r, p);
   }
-  BOOL StretchBlt(SURFOBJ* d, SURFOBJ* s, SURFOBJ* m, CLIPOBJ* c, XLATEOBJ* x, COLORADJUSTMENT* a, POINTL* o,
-                  RECTL* rd, RECTL* rs, POINTL* pm, ULONG mode) override {
+  BOOL StretchBlt(SURFOBJ* d, SURFOBJ* s, SURFOBJ* m, CLIPOBJ* c, XLATEOBJ* x, COLORADJUSTMENT* a, POINTL* o, RECTL* rd,
+                  RECTL* rs, POINTL* pm, ULONG mode) override {
     Log("StretchBlt", c, mode, nullptr);
     return DcTarget::StretchBlt(d, s, m, c, x, a, o, rd, rs, pm, mode);
   }
@@ -153,16 +153,37 @@ TEST_F(GdiTarget, EachClientCallBecomesItsDdiCall) {
       {"PatBlt", [](HDC dc) { return PatBlt(dc, 1, 1, 4, 4, PATCOPY); }, {"BitBlt"}, 0xF0F0},
       {"BitBlt SRCCOPY", [&](HDC dc) { return BitBlt(dc, 0, 0, 4, 4, source.dc(), 0, 0, SRCCOPY); }, {"CopyBits"}, 0},
       {"BitBlt SRCAND", [&](HDC dc) { return BitBlt(dc, 0, 0, 4, 4, source.dc(), 0, 0, SRCAND); }, {"BitBlt"}, 0x8888},
-      {"StretchBlt SRCCOPY", [&](HDC dc) { return StretchBlt(dc, 0, 0, 8, 8, source.dc(), 0, 0, 4, 4, SRCCOPY); },
-       {"StretchBlt"}, COLORONCOLOR},
-      {"StretchBlt SRCPAINT", [&](HDC dc) { return StretchBlt(dc, 0, 0, 8, 8, source.dc(), 0, 0, 4, 4, SRCPAINT); },
-       {"StretchBltROP"}, 0xEEEE},
-      {"LineTo", [](HDC dc) { MoveToEx(dc, 0, 0, nullptr); return LineTo(dc, 5, 5); }, {"StrokePath"}, 0x0D0D},
-      {"LineTo in XOR", [](HDC dc) { SetROP2(dc, R2_XORPEN); MoveToEx(dc, 0, 0, nullptr); return LineTo(dc, 5, 5); },
-       {"StrokePath"}, 0x0707},
+      {"StretchBlt SRCCOPY",
+       [&](HDC dc) { return StretchBlt(dc, 0, 0, 8, 8, source.dc(), 0, 0, 4, 4, SRCCOPY); },
+       {"StretchBlt"},
+       COLORONCOLOR},
+      {"StretchBlt SRCPAINT",
+       [&](HDC dc) { return StretchBlt(dc, 0, 0, 8, 8, source.dc(), 0, 0, 4, 4, SRCPAINT); },
+       {"StretchBltROP"},
+       0xEEEE},
+      {"LineTo",
+       [](HDC dc) {
+         MoveToEx(dc, 0, 0, nullptr);
+         return LineTo(dc, 5, 5);
+       },
+       {"StrokePath"},
+       0x0D0D},
+      {"LineTo in XOR",
+       [](HDC dc) {
+         SetROP2(dc, R2_XORPEN);
+         MoveToEx(dc, 0, 0, nullptr);
+         return LineTo(dc, 5, 5);
+       },
+       {"StrokePath"},
+       0x0707},
       {"Polygon", [&](HDC dc) { return Polygon(dc, triangle, 3); }, {"FillPath", "StrokePath"}, 0x0D0D},
-      {"FillRect", [](HDC dc) { RECT r{0, 0, 3, 3}; return static_cast<BOOL>(FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)))); },
-       {"BitBlt"}, 0xF0F0},
+      {"FillRect",
+       [](HDC dc) {
+         RECT r{0, 0, 3, 3};
+         return static_cast<BOOL>(FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH))));
+       },
+       {"BitBlt"},
+       0xF0F0},
       {"TextOutW", [](HDC dc) { return TextOutW(dc, 1, 1, u"ab", 2); }, {"TextOut"}, 0x0D0D},
   };
   for (const Case& c : kCases) {

@@ -36,7 +36,8 @@ struct StringHolder {
 RECTL Union(const RECTL& a, const RECTL& b) {
   if (engine::IsEmpty(a)) return b;
   if (engine::IsEmpty(b)) return a;
-  return RECTL{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+  return RECTL{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+               std::max(a.bottom, b.bottom)};
 }
 
 BOOL DrawText(DeviceContext& dc, POINT reference, UINT options, const RECT* logicalRect, LPCWSTR text, UINT count,
@@ -59,7 +60,7 @@ BOOL DrawText(DeviceContext& dc, POINT reference, UINT options, const RECT* logi
   FontLineMetrics(font.font, &ascent, &descent);
   const double angle = FontEscapement(font.font) / 10.0 * std::numbers::pi / 180.0;
   const double ux = std::cos(angle), uy = -std::sin(angle);  // along the baseline, y downwards
-  const double upx = uy, upy = -ux;                            // towards the ascent
+  const double upx = uy, upy = -ux;                          // towards the ascent
 
   // The string's advance along the baseline, for right and centre alignment and the position.
   std::vector<LONG> steps;
@@ -79,14 +80,28 @@ BOOL DrawText(DeviceContext& dc, POINT reference, UINT options, const RECT* logi
   const POINT device = ToDevice(dc.state, reference);
   double ox = device.x, oy = device.y;
   switch (dc.state.textAlign & TA_CENTER) {
-    case TA_RIGHT: ox -= ux * width; oy -= uy * width; break;
-    case TA_CENTER: ox -= ux * width / 2; oy -= uy * width / 2; break;
-    default: break;
+    case TA_RIGHT:
+      ox -= ux * width;
+      oy -= uy * width;
+      break;
+    case TA_CENTER:
+      ox -= ux * width / 2;
+      oy -= uy * width / 2;
+      break;
+    default:
+      break;
   }
   switch (dc.state.textAlign & TA_BASELINE) {
-    case TA_BASELINE: break;
-    case TA_BOTTOM: ox += upx * descent; oy += upy * descent; break;
-    default: ox -= upx * ascent; oy -= upy * ascent; break;  // TA_TOP
+    case TA_BASELINE:
+      break;
+    case TA_BOTTOM:
+      ox += upx * descent;
+      oy += upy * descent;
+      break;
+    default:
+      ox -= upx * ascent;
+      oy -= upy * ascent;
+      break;  // TA_TOP
   }
   if (dc.state.textAlign & TA_UPDATECP) {
     const LONG move = static_cast<LONG>(std::lround(width));

@@ -27,7 +27,8 @@ struct Collector {
   double lastX = 0, lastY = 0;  // 26.6, y upwards
 
   POINTFIX Device(double x, double y) const {
-    return POINTFIX{static_cast<FIX>(origin.x * 16 + std::lround(x / 4)), static_cast<FIX>(origin.y * 16 - std::lround(y / 4))};
+    return POINTFIX{static_cast<FIX>(origin.x * 16 + std::lround(x / 4)),
+                    static_cast<FIX>(origin.y * 16 - std::lround(y / 4))};
   }
   void Add(double x, double y) {
     if (figures.empty()) figures.emplace_back();

@@ -243,7 +243,8 @@ TEST_F(GdiText, TextInAPathBecomesGlyphOutlines) {
   const LONG middle = (b.top + b.bottom) / 2;
   bool holeFound = false;
   for (LONG col = b.left; col < b.right && !holeFound; ++col) {
-    holeFound = y[middle][col] != RGB(0, 0, 0) && x[middle][col] != RGB(0, 0, 0) && col > a.left + 20 && col < a.left + 30;
+    holeFound =
+        y[middle][col] != RGB(0, 0, 0) && x[middle][col] != RGB(0, 0, 0) && col > a.left + 20 && col < a.left + 30;
   }
   EXPECT_TRUE(holeFound);
 }

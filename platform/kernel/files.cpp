@@ -75,14 +75,22 @@ DWORD MissingError(const fs::path& path) { return ParentIsFolder(path) ? ERROR_F
 
 DWORD ErrorFromErrno(int error) {
   switch (error) {
-    case ENOENT: return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-    case EEXIST: return ERROR_FILE_EXISTS;
-    case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
-    case ENOSPC: return ERROR_DISK_FULL;
-    case EBADF: return ERROR_INVALID_HANDLE;
-    case EINVAL: return ERROR_INVALID_PARAMETER;
-    default: return ERROR_ACCESS_DENIED;
+    case ENOENT:
+      return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR:
+      return ERROR_PATH_NOT_FOUND;
+    case EEXIST:
+      return ERROR_FILE_EXISTS;
+    case ENOTEMPTY:
+      return ERROR_DIR_NOT_EMPTY;
+    case ENOSPC:
+      return ERROR_DISK_FULL;
+    case EBADF:
+      return ERROR_INVALID_HANDLE;
+    case EINVAL:
+      return ERROR_INVALID_PARAMETER;
+    default:
+      return ERROR_ACCESS_DENIED;
   }
 }
 
@@ -94,8 +102,8 @@ BOOL Fail(DWORD error) {
 // 100-nanosecond intervals since 1601-01-01.
 FILETIME ToFileTime(const struct timespec& time) {
   constexpr uint64_t kEpochDifference = 116444736000000000ull;
-  const uint64_t ticks = kEpochDifference + static_cast<uint64_t>(time.tv_sec) * 10000000ull +
-                         static_cast<uint64_t>(time.tv_nsec) / 100;
+  const uint64_t ticks =
+      kEpochDifference + static_cast<uint64_t>(time.tv_sec) * 10000000ull + static_cast<uint64_t>(time.tv_nsec) / 100;
   return FILETIME{static_cast<DWORD>(ticks & 0xFFFFFFFF), static_cast<DWORD>(ticks >> 32)};
 }
 
@@ -179,14 +187,18 @@ HANDLE OpenFileHandle(const WCHAR* name, DWORD access, DWORD disposition, DWORD 
       }
       openFlags |= O_CREAT | O_EXCL;
       break;
-    case CREATE_ALWAYS: openFlags |= O_CREAT | O_TRUNC; break;
+    case CREATE_ALWAYS:
+      openFlags |= O_CREAT | O_TRUNC;
+      break;
     case OPEN_EXISTING:
       if (!status.exists) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
       }
       break;
-    case OPEN_ALWAYS: openFlags |= O_CREAT; break;
+    case OPEN_ALWAYS:
+      openFlags |= O_CREAT;
+      break;
     case TRUNCATE_EXISTING:
       if (!status.exists) {
         SetLastError(ERROR_FILE_NOT_FOUND);
@@ -241,7 +253,8 @@ bool WildcardMatch(std::u16string_view pattern, std::u16string_view name) {
 bool NameMatches(std::u16string_view pattern, std::u16string_view name) {
   if (WildcardMatch(pattern, name)) return true;
   // "*.*" and "x*.*" also take names without an extension.
-  if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == u".*" && name.find(u'.') == std::u16string_view::npos) {
+  if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == u".*" &&
+      name.find(u'.') == std::u16string_view::npos) {
     return WildcardMatch(pattern.substr(0, pattern.size() - 2), name);
   }
   return false;
@@ -408,9 +421,10 @@ DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD moveM
     return INVALID_SET_FILE_POINTER;
   }
   // Without a high part the distance is a signed 32-bit value.
-  const int64_t move = distanceHigh ? static_cast<int64_t>((static_cast<uint64_t>(static_cast<DWORD>(*distanceHigh)) << 32) |
-                                                           static_cast<DWORD>(distance))
-                                    : static_cast<int64_t>(distance);
+  const int64_t move = distanceHigh
+                           ? static_cast<int64_t>((static_cast<uint64_t>(static_cast<DWORD>(*distanceHigh)) << 32) |
+                                                  static_cast<DWORD>(distance))
+                           : static_cast<int64_t>(distance);
   int64_t base = 0;
   if (moveMethod == FILE_CURRENT) {
     base = lseek(object->descriptor, 0, SEEK_CUR);
@@ -483,8 +497,7 @@ BOOL CopyFileW(LPCWSTR existingName, LPCWSTR newName, BOOL failIfExists) {
 
 BOOL CopyFileA(LPCSTR existingName, LPCSTR newName, BOOL failIfExists) {
   if (!existingName || !newName) return Fail(ERROR_PATH_NOT_FOUND);
-  return CopyFileW(vdplatform::AnsiToWide(existingName).c_str(), vdplatform::AnsiToWide(newName).c_str(),
-                   failIfExists);
+  return CopyFileW(vdplatform::AnsiToWide(existingName).c_str(), vdplatform::AnsiToWide(newName).c_str(), failIfExists);
 }
 
 BOOL MoveFileExW(LPCWSTR existingName, LPCWSTR newName, DWORD flags) {
@@ -509,7 +522,8 @@ BOOL MoveFileExW(LPCWSTR existingName, LPCWSTR newName, DWORD flags) {
     // A change of case only: the new name is taken as written.
     const std::u16string_view wide = vdplatform::WideView(newName);
     const size_t slash = wide.find_last_of(u"\\/");
-    target = target.parent_path() / vdplatform::Utf16ToUtf8(wide.substr(slash == std::u16string_view::npos ? 0 : slash + 1));
+    target =
+        target.parent_path() / vdplatform::Utf16ToUtf8(wide.substr(slash == std::u16string_view::npos ? 0 : slash + 1));
   } else if (existing.exists) {
     if (!(flags & MOVEFILE_REPLACE_EXISTING)) return Fail(ERROR_ALREADY_EXISTS);
     if (existing.directory || source.directory || existing.readOnly) return Fail(ERROR_ACCESS_DENIED);

@@ -104,8 +104,8 @@ TEST_F(FilesTest, PathErrorsFoldersAndReadOnlyFiles) {
 }
 
 TEST_F(FilesTest, ReadWriteSeekAndTruncate) {
-  HANDLE file = CreateFileW(u"C:\\WINDOWS\\Temp\\rw.bin", GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0,
-                            nullptr);
+  HANDLE file =
+      CreateFileW(u"C:\\WINDOWS\\Temp\\rw.bin", GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   DWORD done = 0;
   ASSERT_TRUE(WriteFile(file, "0123456789", 10, &done, nullptr));

@@ -49,12 +49,24 @@ HRESULT SHGetFolderPathW(HWND, int folder, HANDLE, DWORD, LPWSTR path) {
   if (!path) return E_INVALIDARG;
   std::u16string windowsPath;
   switch (folder & ~CSIDL_FLAG_CREATE) {
-    case CSIDL_APPDATA: windowsPath = vdplatform::UserAppDataFolder(); break;
-    case CSIDL_COMMON_APPDATA: windowsPath = vdplatform::CommonAppDataFolder(); break;
-    case CSIDL_PROFILE: windowsPath = vdplatform::UserProfileFolder(); break;
-    case CSIDL_WINDOWS: windowsPath = vdplatform::kWindowsFolder; break;
-    case CSIDL_SYSTEM: windowsPath = vdplatform::kSystemFolder; break;
-    default: path[0] = 0; return E_INVALIDARG;
+    case CSIDL_APPDATA:
+      windowsPath = vdplatform::UserAppDataFolder();
+      break;
+    case CSIDL_COMMON_APPDATA:
+      windowsPath = vdplatform::CommonAppDataFolder();
+      break;
+    case CSIDL_PROFILE:
+      windowsPath = vdplatform::UserProfileFolder();
+      break;
+    case CSIDL_WINDOWS:
+      windowsPath = vdplatform::kWindowsFolder;
+      break;
+    case CSIDL_SYSTEM:
+      windowsPath = vdplatform::kSystemFolder;
+      break;
+    default:
+      path[0] = 0;
+      return E_INVALIDARG;
   }
   if (windowsPath.size() >= MAX_PATH) return E_FAIL;
   if (folder & CSIDL_FLAG_CREATE) {

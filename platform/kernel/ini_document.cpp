@@ -25,9 +25,12 @@ bool LooksLikeUtf8(std::string_view bytes) {
       continue;
     }
     size_t length = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-    else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
+    if (lead >= 0xC2 && lead <= 0xDF)
+      length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+      length = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+      length = 4;
     if (length == 0 || i + length > bytes.size()) return false;
     for (size_t k = 1; k < length; ++k) {
       if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
@@ -91,9 +94,12 @@ std::string IniDocument::Serialize(UINT ansiCodePage) {
     encoding_ = IniEncoding::Utf16Le;
   }
   switch (encoding_) {
-    case IniEncoding::Utf8: return WideToMultiByte(text, CP_UTF8);
-    case IniEncoding::Utf8Bom: return "\xEF\xBB\xBF" + WideToMultiByte(text, CP_UTF8);
-    default: break;
+    case IniEncoding::Utf8:
+      return WideToMultiByte(text, CP_UTF8);
+    case IniEncoding::Utf8Bom:
+      return "\xEF\xBB\xBF" + WideToMultiByte(text, CP_UTF8);
+    default:
+      break;
   }
   std::string bytes = "\xFF\xFE";
   bytes.reserve(2 + text.size() * 2);

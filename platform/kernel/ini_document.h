@@ -22,8 +22,8 @@ enum class IniEncoding {
 class IniDocument {
  public:
   struct Entry {
-    std::u16string key;    // trimmed text before the first '=' (the whole line when there is none)
-    std::u16string value;  // trimmed text after the first '='
+    std::u16string key;     // trimmed text before the first '=' (the whole line when there is none)
+    std::u16string value;   // trimmed text after the first '='
     bool hasValue = false;  // the line had an '='
     size_t line = 0;
   };

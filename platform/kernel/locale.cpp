@@ -14,17 +14,17 @@ namespace {
 
 // One language of the table.
 struct LocaleRow {
-  LANGID language;           // LOCALE_ILANGUAGE
-  const char* abbreviation;  // LOCALE_SABBREVLANGNAME
-  const char* english;       // LOCALE_SENGLANGUAGE (also LOCALE_SLANGUAGE)
-  const char* iso639;        // LOCALE_SISO639LANGNAME
-  const char* iso3166;       // LOCALE_SISO3166CTRYNAME
-  const char* country;       // LOCALE_SENGCOUNTRY (also LOCALE_SCOUNTRY)
+  LANGID language;                  // LOCALE_ILANGUAGE
+  const char* abbreviation;         // LOCALE_SABBREVLANGNAME
+  const char* english;              // LOCALE_SENGLANGUAGE (also LOCALE_SLANGUAGE)
+  const char* iso639;               // LOCALE_SISO639LANGNAME
+  const char* iso3166;              // LOCALE_SISO3166CTRYNAME
+  const char* country;              // LOCALE_SENGCOUNTRY (also LOCALE_SCOUNTRY)
   const char* countryAbbreviation;  // LOCALE_SABBREVCTRYNAME
-  UINT countryCode;          // LOCALE_ICOUNTRY
-  UINT measure;              // LOCALE_IMEASURE: 0 metric, 1 U.S.
-  UINT ansiCodePage;         // LOCALE_IDEFAULTANSICODEPAGE
-  UINT oemCodePage;          // LOCALE_IDEFAULTCODEPAGE
+  UINT countryCode;                 // LOCALE_ICOUNTRY
+  UINT measure;                     // LOCALE_IMEASURE: 0 metric, 1 U.S.
+  UINT ansiCodePage;                // LOCALE_IDEFAULTANSICODEPAGE
+  UINT oemCodePage;                 // LOCALE_IDEFAULTCODEPAGE
 };
 
 constexpr LocaleRow kLocales[] = {
@@ -105,25 +105,47 @@ LocaleAnswer Answer(const LocaleRow& row, LCTYPE type) {
     case LOCALE_SLANGUAGE:
       answer.text = std::string(row.english) + " (" + row.country + ")";
       break;
-    case LOCALE_SENGLANGUAGE: answer.text = row.english; break;
-    case LOCALE_SABBREVLANGNAME: answer.text = row.abbreviation; break;
+    case LOCALE_SENGLANGUAGE:
+      answer.text = row.english;
+      break;
+    case LOCALE_SABBREVLANGNAME:
+      answer.text = row.abbreviation;
+      break;
     case LOCALE_ICOUNTRY:
-    case LOCALE_IDEFAULTCOUNTRY: number(row.countryCode); break;
+    case LOCALE_IDEFAULTCOUNTRY:
+      number(row.countryCode);
+      break;
     case LOCALE_SCOUNTRY:
-    case LOCALE_SENGCOUNTRY: answer.text = row.country; break;
-    case LOCALE_SABBREVCTRYNAME: answer.text = row.countryAbbreviation; break;
-    case LOCALE_IMEASURE: number(row.measure); break;
-    case LOCALE_IDEFAULTANSICODEPAGE: number(row.ansiCodePage); break;
-    case LOCALE_IDEFAULTCODEPAGE: number(row.oemCodePage); break;
-    case LOCALE_SISO639LANGNAME: answer.text = row.iso639; break;
-    case LOCALE_SISO3166CTRYNAME: answer.text = row.iso3166; break;
+    case LOCALE_SENGCOUNTRY:
+      answer.text = row.country;
+      break;
+    case LOCALE_SABBREVCTRYNAME:
+      answer.text = row.countryAbbreviation;
+      break;
+    case LOCALE_IMEASURE:
+      number(row.measure);
+      break;
+    case LOCALE_IDEFAULTANSICODEPAGE:
+      number(row.ansiCodePage);
+      break;
+    case LOCALE_IDEFAULTCODEPAGE:
+      number(row.oemCodePage);
+      break;
+    case LOCALE_SISO639LANGNAME:
+      answer.text = row.iso639;
+      break;
+    case LOCALE_SISO3166CTRYNAME:
+      answer.text = row.iso3166;
+      break;
     case LOCALE_IDEFAULTLANGUAGE: {
       char hex[8];
       std::snprintf(hex, sizeof(hex), "%04x", row.language);
       answer.text = hex;
       break;
     }
-    default: answer.known = false; break;
+    default:
+      answer.known = false;
+      break;
   }
   return answer;
 }

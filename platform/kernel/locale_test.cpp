@@ -29,13 +29,13 @@ TEST_F(LocaleTest, AnswersForTheDriverLanguages) {
     const char16_t* codePage;
   };
   const Case cases[] = {
-      {1033, u"ENU", u"English", u"1", u"1", u"1252"},      {1041, u"JPN", u"Japanese", u"81", u"0", u"932"},
-      {1031, u"DEU", u"German", u"49", u"0", u"1252"},      {2057, u"ENG", u"English", u"44", u"0", u"1252"},
-      {1032, u"ELL", u"Greek", u"30", u"0", u"1253"},       {1045, u"PLK", u"Polish", u"48", u"0", u"1250"},
-      {1049, u"RUS", u"Russian", u"7", u"0", u"1251"},      {1055, u"TRK", u"Turkish", u"90", u"0", u"1254"},
-      {2052, u"CHS", u"Chinese", u"86", u"0", u"936"},      {1028, u"CHT", u"Chinese", u"886", u"0", u"950"},
-      {1042, u"KOR", u"Korean", u"82", u"0", u"949"},       {2070, u"PTG", u"Portuguese", u"351", u"0", u"1252"},
-      {0x1009, u"ENC", u"English", u"2", u"0", u"1252"},    {0x10407, u"DEU", u"German", u"49", u"0", u"1252"},
+      {1033, u"ENU", u"English", u"1", u"1", u"1252"},   {1041, u"JPN", u"Japanese", u"81", u"0", u"932"},
+      {1031, u"DEU", u"German", u"49", u"0", u"1252"},   {2057, u"ENG", u"English", u"44", u"0", u"1252"},
+      {1032, u"ELL", u"Greek", u"30", u"0", u"1253"},    {1045, u"PLK", u"Polish", u"48", u"0", u"1250"},
+      {1049, u"RUS", u"Russian", u"7", u"0", u"1251"},   {1055, u"TRK", u"Turkish", u"90", u"0", u"1254"},
+      {2052, u"CHS", u"Chinese", u"86", u"0", u"936"},   {1028, u"CHT", u"Chinese", u"886", u"0", u"950"},
+      {1042, u"KOR", u"Korean", u"82", u"0", u"949"},    {2070, u"PTG", u"Portuguese", u"351", u"0", u"1252"},
+      {0x1009, u"ENC", u"English", u"2", u"0", u"1252"}, {0x10407, u"DEU", u"German", u"49", u"0", u"1252"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.locale);
@@ -72,9 +72,9 @@ TEST_F(LocaleTest, SizesDefaultsAndFailures) {
   EXPECT_EQ(Info(LOCALE_SYSTEM_DEFAULT, LOCALE_SABBREVLANGNAME), u"ENU");
 
   DWORD number = 0;
-  EXPECT_EQ(GetLocaleInfoW(1041, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER, reinterpret_cast<LPWSTR>(&number),
-                           2),
-            2);
+  EXPECT_EQ(
+      GetLocaleInfoW(1041, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER, reinterpret_cast<LPWSTR>(&number), 2),
+      2);
   EXPECT_EQ(number, 932u);
 }
 

@@ -24,7 +24,7 @@ struct Block {
 
 struct Heap {
   std::mutex mutex;
-  std::unordered_map<void*, Block> blocks;  // by handle
+  std::unordered_map<void*, Block> blocks;        // by handle
   std::unordered_map<void*, void*> handleOfData;  // moveable blocks: data -> handle
   vdplatform::MemoryCounts counts;
 };

@@ -33,12 +33,12 @@ struct Attachment {
 };
 
 struct ModuleRecord {
-  void* library = nullptr;        // dlopen handle; NULL for a data-file mapping and the program
+  void* library = nullptr;  // dlopen handle; NULL for a data-file mapping and the program
   bool dataFile = false;
   LONG references = 1;
-  fs::path hostPath;              // the file as found on the host
-  std::u16string windowsFolder;   // the folder on the virtual drive, no trailing backslash
-  std::u16string baseName;        // the name asked for, with ".DLL" when it had no extension
+  fs::path hostPath;             // the file as found on the host
+  std::u16string windowsFolder;  // the folder on the virtual drive, no trailing backslash
+  std::u16string baseName;       // the name asked for, with ".DLL" when it had no extension
   std::vector<Attachment> attachments;
 };
 
@@ -46,7 +46,7 @@ struct ModuleTable {
   std::recursive_mutex lock;
   std::vector<ModuleRecord*> loaded;  // in load order
   std::unordered_set<ModuleRecord*> live;
-  ModuleRecord program;               // the running program, never unloaded
+  ModuleRecord program;  // the running program, never unloaded
 };
 
 ModuleTable& Table() {
@@ -63,9 +63,7 @@ ModuleRecord* RecordOf(ModuleTable& table, HMODULE module) {
   return table.live.count(record) ? record : nullptr;
 }
 
-bool HasPath(std::u16string_view name) {
-  return name.find_first_of(u"\\/:") != std::u16string_view::npos;
-}
+bool HasPath(std::u16string_view name) { return name.find_first_of(u"\\/:") != std::u16string_view::npos; }
 
 // "x" -> "x.DLL", "x." -> "x", others unchanged.
 std::u16string WithDefaultExtension(std::u16string_view base) {
@@ -102,7 +100,10 @@ std::u16string FolderOf(std::u16string_view windowsPath) {
 bool LooksLikeSharedObject(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   char magic[4] = {};
-  return in.read(magic, 4) && std::memcmp(magic, "\x7F" "ELF", 4) == 0;
+  return in.read(magic, 4) && std::memcmp(magic,
+                                          "\x7F"
+                                          "ELF",
+                                          4) == 0;
 }
 
 // An export of the module itself (dlsym also searches the objects it depends on).
@@ -338,8 +339,7 @@ HMODULE GetModuleHandleW(LPCWSTR moduleName) {
   }
   for (ModuleRecord* record : table.loaded) {
     if (record->dataFile) continue;
-    if (host ? record->hostPath == *host : vdplatform::EqualNoCase(record->baseName, baseName))
-      return HandleOf(record);
+    if (host ? record->hostPath == *host : vdplatform::EqualNoCase(record->baseName, baseName)) return HandleOf(record);
   }
   SetLastError(ERROR_MOD_NOT_FOUND);
   return nullptr;

@@ -58,12 +58,11 @@ VD_PLATFORM_API std::optional<std::filesystem::path> ModuleHostPath(HMODULE modu
 
 // A module's attachments: objects other parts of the platform keep per loaded module (the
 // resource container), one per `create` function. The first call for a module and `create`
-// makes it with `create(hostPath)`; later calls return the same object; `release` frees it when the module is unloaded. NULL
-// stands for the running program, whose attachment lives as long as the process. Returns
-// nullptr for a handle that is not a loaded module, or when `create` returns nullptr.
+// makes it with `create(hostPath)`; later calls return the same object; `release` frees it when the module is unloaded.
+// NULL stands for the running program, whose attachment lives as long as the process. Returns nullptr for a handle that
+// is not a loaded module, or when `create` returns nullptr.
 using ModuleAttachmentCreate = void* (*)(const std::filesystem::path& hostPath);
 using ModuleAttachmentRelease = void (*)(void* attachment);
-VD_PLATFORM_API void* ModuleAttachment(HMODULE module, ModuleAttachmentCreate create,
-                                       ModuleAttachmentRelease release);
+VD_PLATFORM_API void* ModuleAttachment(HMODULE module, ModuleAttachmentCreate create, ModuleAttachmentRelease release);
 
 }  // namespace vdplatform

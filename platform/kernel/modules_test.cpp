@@ -58,12 +58,21 @@ TEST_F(ModulesTest, BareNamesFollowTheSearchOrder) {
        {},
        u"TESTMOD.DLL",
        u"C:\\Program Files\\vdrx\\TESTMOD.DLL"},
-      {"system before windows", {u"C:\\WINDOWS", u"C:\\WINDOWS\\system32"}, {}, u"TESTMOD.DLL",
+      {"system before windows",
+       {u"C:\\WINDOWS", u"C:\\WINDOWS\\system32"},
+       {},
+       u"TESTMOD.DLL",
        u"C:\\WINDOWS\\system32\\TESTMOD.DLL"},
-      {"search path last", {u"C:\\Tools\\bin"}, {u"C:\\Nowhere", u"C:\\tools\\BIN"}, u"TESTMOD.DLL",
+      {"search path last",
+       {u"C:\\Tools\\bin"},
+       {u"C:\\Nowhere", u"C:\\tools\\BIN"},
+       u"TESTMOD.DLL",
        u"C:\\Tools\\bin\\TESTMOD.DLL"},
       {"no extension means .DLL", {u"C:\\WINDOWS\\system32"}, {}, u"testmod", u"C:\\WINDOWS\\system32\\testmod.DLL"},
-      {"driver folder is not searched", {u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3"}, {}, u"TESTMOD.DLL",
+      {"driver folder is not searched",
+       {u"C:\\WINDOWS\\system32\\spool\\drivers\\w32x86\\3"},
+       {},
+       u"TESTMOD.DLL",
        nullptr},
       {"other extension is not .so", {u"C:\\WINDOWS\\system32"}, {}, u"TESTMOD.EXE", nullptr},
       {"trailing dot means no extension", {u"C:\\WINDOWS\\system32"}, {}, u"TESTMOD.", nullptr},
@@ -117,7 +126,8 @@ TEST_F(ModulesTest, ReferenceCountsRunAttachOnceAndDetachAtTheLastFree) {
   HMODULE second = LoadLibraryA("testmod.dll");
   EXPECT_EQ(second, first);
   EXPECT_EQ(Log(), "attach\n");
-  auto ownHandle = reinterpret_cast<HINSTANCE (*)()>(reinterpret_cast<void (*)()>(GetProcAddress(first, "TestModuleOwnHandle")));
+  auto ownHandle =
+      reinterpret_cast<HINSTANCE (*)()>(reinterpret_cast<void (*)()>(GetProcAddress(first, "TestModuleOwnHandle")));
   ASSERT_NE(ownHandle, nullptr);
   EXPECT_EQ(ownHandle(), first) << "DllMain got the handle LoadLibrary returns";
   EXPECT_GE(reinterpret_cast<ULONG_PTR>(first), 32u);

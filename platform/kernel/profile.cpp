@@ -285,7 +285,8 @@ BOOL WriteProfile(const WCHAR* section, const WCHAR* key, const WCHAR* value, co
     return FALSE;
   }
   if (auto stamp = StampOf(*path)) {
-    ProfileCache::Get().Store(*path, *stamp, NowNs(), codePage, std::make_shared<const IniDocument>(std::move(document)));
+    ProfileCache::Get().Store(*path, *stamp, NowNs(), codePage,
+                              std::make_shared<const IniDocument>(std::move(document)));
   } else {
     ProfileCache::Get().Forget(*path);
   }

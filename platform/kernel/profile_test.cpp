@@ -92,8 +92,8 @@ TEST_F(ProfileTest, ReadsValuesByTheWindowsRules) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::u16string buffer(80, u'#');
-    const DWORD count = GetPrivateProfileStringW(c.section, c.key, c.defaultValue, buffer.data(), c.size,
-                                                 u"C:\\Windows\\SAMPLE.INI");
+    const DWORD count =
+        GetPrivateProfileStringW(c.section, c.key, c.defaultValue, buffer.data(), c.size, u"C:\\Windows\\SAMPLE.INI");
     EXPECT_EQ(count, c.count);
     EXPECT_EQ(buffer.substr(0, c.written.size()), c.written);
     EXPECT_EQ(buffer[c.size], u'#') << "wrote past the buffer";
@@ -119,8 +119,11 @@ TEST_F(ProfileTest, IntegersTakeLeadingDigitsAndSign) {
     UINT expected;
   };
   const Case cases[] = {
-      {u"plain", 42}, {u"neg", static_cast<UINT>(-3)}, {u"plus", 7}, {u"tail", 12}, {u"word", 0},
-      {u"empty", 99}, {u"hex", 0},  {u"spaced", 5},    {u"missing", 99},
+      {u"plain", 42},   {u"neg", static_cast<UINT>(-3)},
+      {u"plus", 7},     {u"tail", 12},
+      {u"word", 0},     {u"empty", 99},
+      {u"hex", 0},      {u"spaced", 5},
+      {u"missing", 99},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(GetPrivateProfileIntW(u"N", c.key, 99, u"int.ini"), c.expected) << vdplatform::Utf16ToUtf8(c.key);
@@ -138,11 +141,19 @@ TEST_F(ProfileTest, ReadsEveryFileEncoding) {
   };
   const std::u16string greeting = u"Gr\u00FC\u00DFe";
   const Case cases[] = {
-      {"ANSI 1252", 1252, "[S]\r\nK=Gr\xFC\xDF" "e\r\n", greeting},
-      {"UTF-8 without mark", 1252, "[S]\r\nK=Gr\xC3\xBC\xC3\x9F" "e\r\n", greeting},
-      {"UTF-8 with mark", 1252, "\xEF\xBB\xBF[S]\r\nK=Gr\xC3\xBC\xC3\x9F" "e\r\n", greeting},
-      {"UTF-16LE with mark", 1252,
-       "\xFF\xFE[\0S\0]\0\r\0\n\0K\0=\0G\0r\0\xFC\0\xDF\0e\0\r\0\n\0"s, greeting},
+      {"ANSI 1252", 1252,
+       "[S]\r\nK=Gr\xFC\xDF"
+       "e\r\n",
+       greeting},
+      {"UTF-8 without mark", 1252,
+       "[S]\r\nK=Gr\xC3\xBC\xC3\x9F"
+       "e\r\n",
+       greeting},
+      {"UTF-8 with mark", 1252,
+       "\xEF\xBB\xBF[S]\r\nK=Gr\xC3\xBC\xC3\x9F"
+       "e\r\n",
+       greeting},
+      {"UTF-16LE with mark", 1252, "\xFF\xFE[\0S\0]\0\r\0\n\0K\0=\0G\0r\0\xFC\0\xDF\0e\0\r\0\n\0"s, greeting},
       {"ANSI 932", 932, "[S]\r\nK=\x93\xFA\x96\x7B\r\n", u"\u65E5\u672C"},
   };
   for (const auto& c : cases) {
@@ -264,7 +275,6 @@ TEST_F(ProfileTest, WriteFailures) {
   fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
   ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"K", u"new", u"locked.ini"));
   EXPECT_EQ(fs::status(locked).permissions(), fs::perms::owner_read | fs::perms::owner_write) << "permissions kept";
-
 
   EXPECT_FALSE(WritePrivateProfileStringW(u"S", u"K", u"v", u"C:\\NoSuchFolder\\x.ini"));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));

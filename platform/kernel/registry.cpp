@@ -184,9 +184,8 @@ std::optional<OpenKey> PredefinedKey(HKEY key) {
   if (key == HKEY_CURRENT_USER) return OpenKey{HiveId::kUsers, {vdplatform::Machine().userName}, KEY_ALL_ACCESS};
   if (key == HKEY_CLASSES_ROOT) return OpenKey{HiveId::kMachine, {u"SOFTWARE", u"Classes"}, KEY_ALL_ACCESS};
   if (key == HKEY_CURRENT_CONFIG)
-    return OpenKey{HiveId::kMachine,
-                   {u"SYSTEM", u"CurrentControlSet", u"Hardware Profiles", u"Current"},
-                   KEY_ALL_ACCESS};
+    return OpenKey{
+        HiveId::kMachine, {u"SYSTEM", u"CurrentControlSet", u"Hardware Profiles", u"Current"}, KEY_ALL_ACCESS};
   return std::nullopt;
 }
 
@@ -229,10 +228,10 @@ bool MayWrite(HiveId hive) { return hive != HiveId::kMachine || vdplatform::Mach
 
 REGSAM GrantedAccess(REGSAM wanted) {
   REGSAM granted = wanted & ~(0xF0000000u | 0x02000000u);
-  if (wanted & 0x80000000u) granted |= KEY_READ;                          // GENERIC_READ
-  if (wanted & 0x40000000u) granted |= KEY_WRITE;                         // GENERIC_WRITE
-  if (wanted & 0x20000000u) granted |= KEY_EXECUTE;                       // GENERIC_EXECUTE
-  if (wanted & (0x10000000u | 0x02000000u)) granted |= KEY_ALL_ACCESS;   // GENERIC_ALL, MAXIMUM_ALLOWED
+  if (wanted & 0x80000000u) granted |= KEY_READ;                        // GENERIC_READ
+  if (wanted & 0x40000000u) granted |= KEY_WRITE;                       // GENERIC_WRITE
+  if (wanted & 0x20000000u) granted |= KEY_EXECUTE;                     // GENERIC_EXECUTE
+  if (wanted & (0x10000000u | 0x02000000u)) granted |= KEY_ALL_ACCESS;  // GENERIC_ALL, MAXIMUM_ALLOWED
   return granted;
 }
 
@@ -422,8 +421,8 @@ LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
   return Save(registry, resolved.open.hive);
 }
 
-LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, LPDWORD valueNameChars, LPDWORD, LPDWORD type,
-                   LPBYTE data, LPDWORD dataSize) {
+LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, LPDWORD valueNameChars, LPDWORD, LPDWORD type, LPBYTE data,
+                   LPDWORD dataSize) {
   if (data != nullptr && dataSize == nullptr) return ERROR_INVALID_PARAMETER;
   Registry& registry = State();
   std::lock_guard lock(registry.mutex);

@@ -48,8 +48,8 @@ enum : DWORD {
 };
 
 VD_WINAPI LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM access, PHKEY result);
-VD_WINAPI LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options,
-                               REGSAM access, LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition);
+VD_WINAPI LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options, REGSAM access,
+                               LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition);
 VD_WINAPI LONG RegCloseKey(HKEY key);
 VD_WINAPI LONG RegFlushKey(HKEY key);
 
@@ -67,22 +67,21 @@ VD_WINAPI LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey);
 // Values in the order they were first written; subkeys sorted by name without regard to case.
 VD_WINAPI LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, LPDWORD valueNameChars, LPDWORD reserved,
                              LPDWORD type, LPBYTE data, LPDWORD dataSize);
-VD_WINAPI LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameChars, LPDWORD reserved,
-                             LPWSTR keyClass, LPDWORD keyClassChars, PFILETIME lastWriteTime);
-VD_WINAPI LONG RegQueryInfoKeyW(HKEY key, LPWSTR keyClass, LPDWORD keyClassChars, LPDWORD reserved,
-                                LPDWORD subKeys, LPDWORD maxSubKeyChars, LPDWORD maxClassChars, LPDWORD values,
+VD_WINAPI LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameChars, LPDWORD reserved, LPWSTR keyClass,
+                             LPDWORD keyClassChars, PFILETIME lastWriteTime);
+VD_WINAPI LONG RegQueryInfoKeyW(HKEY key, LPWSTR keyClass, LPDWORD keyClassChars, LPDWORD reserved, LPDWORD subKeys,
+                                LPDWORD maxSubKeyChars, LPDWORD maxClassChars, LPDWORD values,
                                 LPDWORD maxValueNameChars, LPDWORD maxValueBytes, LPDWORD securityDescriptorBytes,
                                 PFILETIME lastWriteTime);
 
 // ANSI forms: names and string data (REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ) converted through
 // the machine's ANSI code page; other data passes unchanged. Sizes are those of the ANSI data.
 VD_WINAPI LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM access, PHKEY result);
-VD_WINAPI LONG RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options,
-                               REGSAM access, LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition);
+VD_WINAPI LONG RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options, REGSAM access,
+                               LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition);
 VD_WINAPI LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
                                 LPDWORD dataSize);
-VD_WINAPI LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data,
-                              DWORD dataSize);
+VD_WINAPI LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD dataSize);
 VD_WINAPI LONG RegDeleteValueA(HKEY key, LPCSTR valueName);
 VD_WINAPI LONG RegDeleteKeyA(HKEY key, LPCSTR subKey);
 // Names are counted in ANSI bytes: a name buffer too small gives ERROR_MORE_DATA.

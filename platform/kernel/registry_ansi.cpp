@@ -80,8 +80,7 @@ LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM access, PHKEY 
 
 LONG RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR, DWORD options, REGSAM access,
                      LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition) {
-  return RegCreateKeyExW(key, Pointer(Wide(subKey)), reserved, nullptr, options, access, security, result,
-                         disposition);
+  return RegCreateKeyExW(key, Pointer(Wide(subKey)), reserved, nullptr, options, access, security, result, disposition);
 }
 
 LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD dataSize) {
@@ -112,8 +111,8 @@ LONG RegDeleteValueA(HKEY key, LPCSTR valueName) { return RegDeleteValueW(key, P
 
 LONG RegDeleteKeyA(HKEY key, LPCSTR subKey) { return RegDeleteKeyW(key, Pointer(Wide(subKey))); }
 
-LONG RegEnumValueA(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameChars, LPDWORD, LPDWORD type,
-                   LPBYTE data, LPDWORD dataSize) {
+LONG RegEnumValueA(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameChars, LPDWORD, LPDWORD type, LPBYTE data,
+                   LPDWORD dataSize) {
   if (data != nullptr && dataSize == nullptr) return ERROR_INVALID_PARAMETER;
   if (valueName == nullptr || valueNameChars == nullptr) return ERROR_INVALID_PARAMETER;
   std::vector<WCHAR> name(kMaxValueNameChars + 1);
@@ -134,8 +133,8 @@ LONG RegEnumValueA(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameChar
   return CopyOutAnsi(storedType, std::move(stored), type, data, dataSize);
 }
 
-LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameChars, LPDWORD, LPSTR keyClass,
-                   LPDWORD keyClassChars, PFILETIME lastWriteTime) {
+LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameChars, LPDWORD, LPSTR keyClass, LPDWORD keyClassChars,
+                   PFILETIME lastWriteTime) {
   if (name == nullptr || nameChars == nullptr) return ERROR_INVALID_PARAMETER;
   WCHAR wide[kMaxKeyNameChars + 1];
   DWORD chars = kMaxKeyNameChars + 1;

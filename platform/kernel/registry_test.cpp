@@ -26,8 +26,7 @@ class RegistryTest : public vdtesting::PlatformTest {
 
   HKEY Create(HKEY parent, const char16_t* path, DWORD* disposition = nullptr) {
     HKEY key = nullptr;
-    EXPECT_EQ(RegCreateKeyExW(parent, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, disposition),
-              ERROR_SUCCESS)
+    EXPECT_EQ(RegCreateKeyExW(parent, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, disposition), ERROR_SUCCESS)
         << "create";
     if (key != nullptr) open_.push_back(key);
     return key;
@@ -98,8 +97,7 @@ TEST_F(RegistryTest, EveryValueTypeReadsBackByteForByte) {
     std::u16string valueName(c.name, c.name + std::strlen(c.name));
     std::vector<BYTE> buffer(64);
     DWORD size = static_cast<DWORD>(buffer.size()), type = 0;
-    ASSERT_EQ(RegQueryValueExW(key, valueName.c_str(), nullptr, &type, buffer.data(), &size), ERROR_SUCCESS)
-        << c.name;
+    ASSERT_EQ(RegQueryValueExW(key, valueName.c_str(), nullptr, &type, buffer.data(), &size), ERROR_SUCCESS) << c.name;
     EXPECT_EQ(type, c.type);
     EXPECT_EQ(std::vector<BYTE>(buffer.begin(), buffer.begin() + size), c.data) << c.name;
   }
@@ -110,8 +108,8 @@ TEST_F(RegistryTest, AnsiCallsConvertNamesAndStringsThroughTheCodePage) {
     const char* name;
     UINT codePage;
     DWORD type;
-    std::string ansi;        // what the ANSI call writes and reads
-    std::u16string stored;   // what the wide call sees
+    std::string ansi;       // what the ANSI call writes and reads
+    std::u16string stored;  // what the wide call sees
   };
   const Case kCases[] = {
       {"Latin-1 string", 1252, REG_SZ, std::string("Caf\xE9\0", 5), std::u16string(u"Caf\u00E9\0", 5)},
@@ -123,9 +121,9 @@ TEST_F(RegistryTest, AnsiCallsConvertNamesAndStringsThroughTheCodePage) {
     SCOPED_TRACE(c.name);
     vdplatform::Machine().ansiCodePage = c.codePage;
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\VdAnsi", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                              nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\VdAnsi", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
     open_.push_back(key);
     ASSERT_EQ(RegSetValueExA(key, "Value", 0, c.type, reinterpret_cast<const BYTE*>(c.ansi.data()),
                              static_cast<DWORD>(c.ansi.size())),
@@ -208,9 +206,9 @@ TEST_F(RegistryTest, HivesArePersistedInTheRootAndSurviveAReload) {
             ERROR_SUCCESS);
   WCHAR buffer[MAX_PATH];
   DWORD size = sizeof(buffer);
-  ASSERT_EQ(RegQueryValueExW(reopened, u"DefaultSpoolDirectory", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer),
-                             &size),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegQueryValueExW(reopened, u"DefaultSpoolDirectory", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size),
+      ERROR_SUCCESS);
   EXPECT_EQ(std::u16string(buffer), spool);
   HKEY user = nullptr;
   EXPECT_EQ(Open(HKEY_CURRENT_USER, u"Software\\VdTest", KEY_READ, &user), ERROR_SUCCESS);
@@ -232,7 +230,8 @@ TEST_F(RegistryTest, PredefinedKeysShareTheirHives) {
       {HKEY_CLASSES_ROOT, HKEY_LOCAL_MACHINE, u"SOFTWARE\\Classes\\VdAlias"},
       {HKEY_CURRENT_CONFIG, HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Hardware Profiles\\Current\\VdAlias"},
   };
-  EXPECT_EQ(reinterpret_cast<ULONG_PTR>(HKEY_LOCAL_MACHINE), static_cast<ULONG_PTR>(static_cast<LONG_PTR>(-0x7FFFFFFE)));
+  EXPECT_EQ(reinterpret_cast<ULONG_PTR>(HKEY_LOCAL_MACHINE),
+            static_cast<ULONG_PTR>(static_cast<LONG_PTR>(-0x7FFFFFFE)));
   for (const Case& c : kCases) {
     SCOPED_TRACE(vdplatform::Utf16ToUtf8(c.pathInHive));
     Create(c.predefined, u"VdAlias");
@@ -311,8 +310,8 @@ TEST_F(RegistryTest, EnumerationListsValuesInWriteOrderAndSubkeysSorted) {
   EXPECT_EQ(size, 5u);
 
   DWORD subkeys = 0, maxSubkey = 0, values = 0, maxName = 0, maxData = 0;
-  ASSERT_EQ(RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, &maxSubkey, nullptr, &values, &maxName,
-                             &maxData, nullptr, nullptr),
+  ASSERT_EQ(RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, &maxSubkey, nullptr, &values, &maxName, &maxData,
+                             nullptr, nullptr),
             ERROR_SUCCESS);
   EXPECT_EQ(subkeys, 3u);
   EXPECT_EQ(maxSubkey, 1u);
@@ -324,7 +323,8 @@ TEST_F(RegistryTest, EnumerationListsValuesInWriteOrderAndSubkeysSorted) {
 TEST_F(RegistryTest, AnsiEnumerationCountsNamesInAnsiBytes) {
   vdplatform::Machine().ansiCodePage = 932;
   HKEY key = Create(HKEY_CURRENT_USER, u"Software\\VdAnsiEnum");
-  ASSERT_EQ(RegSetValueExW(key, u"\u65E5\u672C", 0, REG_SZ, reinterpret_cast<const BYTE*>(u"\u65E5"), 4), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExW(key, u"\u65E5\u672C", 0, REG_SZ, reinterpret_cast<const BYTE*>(u"\u65E5"), 4),
+            ERROR_SUCCESS);
   const DWORD number = 0x01020304;
   ASSERT_EQ(RegSetValueExW(key, u"Count", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4), ERROR_SUCCESS);
   for (const char16_t* name : {u"\u672C", u"a"}) Create(key, name);
@@ -381,9 +381,9 @@ TEST_F(RegistryTest, AccessRights) {
   // Without administrator rights the machine hive is read-only; the user's own is not.
   vdplatform::Machine().isAdministrator = false;
   HKEY key = nullptr;
-  EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\VdNew", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                            nullptr),
-            ERROR_ACCESS_DENIED);
+  EXPECT_EQ(
+      RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\VdNew", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+      ERROR_ACCESS_DENIED);
   EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\VdRights", 0, KEY_WRITE, &key), ERROR_ACCESS_DENIED);
   EXPECT_EQ(RegSetValueExW(writable, u"v", 0, REG_DWORD, reinterpret_cast<BYTE*>(&one), 4), ERROR_ACCESS_DENIED);
   EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\VdRights"), ERROR_ACCESS_DENIED);

@@ -11,10 +11,10 @@
 // corrupting the lock.
 typedef struct _CRITICAL_SECTION {
   alignas(8) unsigned char lockStorage[48];
-  DWORD initialized;        // kCriticalSectionInitialized while usable
-  DWORD ownerThreadId;      // 0 when free
-  LONG recursionCount;      // how often the owner has entered
-  DWORD spinCount;          // kept for InitializeCriticalSectionAndSpinCount, not used
+  DWORD initialized;    // kCriticalSectionInitialized while usable
+  DWORD ownerThreadId;  // 0 when free
+  LONG recursionCount;  // how often the owner has entered
+  DWORD spinCount;      // kept for InitializeCriticalSectionAndSpinCount, not used
 } CRITICAL_SECTION, *LPCRITICAL_SECTION, *PCRITICAL_SECTION;
 
 VD_WINAPI void InitializeCriticalSection(LPCRITICAL_SECTION section);

@@ -111,8 +111,8 @@ constexpr DWORD kSectorsPerCluster = 8;
 using vdplatform::Machine;
 
 BOOL GetVersionExW(LPOSVERSIONINFOW info) {
-  if (!info || (info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOW) &&
-                info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOEXW))) {
+  if (!info ||
+      (info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOW) && info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOEXW))) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return FALSE;
   }
@@ -124,8 +124,8 @@ BOOL GetVersionExW(LPOSVERSIONINFOW info) {
 }
 
 BOOL GetVersionExA(LPOSVERSIONINFOA info) {
-  if (!info || (info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOA) &&
-                info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOEXA))) {
+  if (!info ||
+      (info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOA) && info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOEXA))) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return FALSE;
   }

@@ -131,9 +131,15 @@ bool CreateRootLayout(const fs::path& root) {
   fs::create_directories(root, error);
   bool ok = !error;
   const std::u16string folders[] = {
-      std::u16string(kWindowsFolder),      std::u16string(kSystemFolder),  std::u16string(kSpoolFolder),
-      std::u16string(kDriverFolder),       std::u16string(kPrintProcessorFolder), std::u16string(kTempFolder),
-      std::u16string(kPlatformStateFolder), CommonAppDataFolder(),         UserAppDataFolder(),
+      std::u16string(kWindowsFolder),
+      std::u16string(kSystemFolder),
+      std::u16string(kSpoolFolder),
+      std::u16string(kDriverFolder),
+      std::u16string(kPrintProcessorFolder),
+      std::u16string(kTempFolder),
+      std::u16string(kPlatformStateFolder),
+      CommonAppDataFolder(),
+      UserAppDataFolder(),
   };
   for (const auto& folder : folders) {
     auto host = HostPath(folder);

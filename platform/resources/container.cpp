@@ -98,8 +98,7 @@ std::optional<ResourceContainer> ResourceContainer::Parse(std::span<const BYTE> 
   return container;
 }
 
-const ResourceEntry* ResourceContainer::Find(const ResourceKey& type, const ResourceKey& name,
-                                             WORD language) const {
+const ResourceEntry* ResourceContainer::Find(const ResourceKey& type, const ResourceKey& name, WORD language) const {
   const ResourceEntry probe{type, name, language, {}};
   auto it = std::lower_bound(entries_.begin(), entries_.end(), probe, EntryBefore);
   if (it != entries_.end() && SameSlot(*it, probe)) return &*it;
@@ -159,8 +158,10 @@ std::optional<std::vector<BYTE>> BuildResourceContainer(std::vector<ResourceItem
   };
 
   for (size_t i = 0; i < items.size(); ++i) {
-    if (!items[i].type.isNumber && (items[i].type.text.empty() || items[i].type.text.size() > 0xFFFF)) return std::nullopt;
-    if (!items[i].name.isNumber && (items[i].name.text.empty() || items[i].name.text.size() > 0xFFFF)) return std::nullopt;
+    if (!items[i].type.isNumber && (items[i].type.text.empty() || items[i].type.text.size() > 0xFFFF))
+      return std::nullopt;
+    if (!items[i].name.isNumber && (items[i].name.text.empty() || items[i].name.text.size() > 0xFFFF))
+      return std::nullopt;
     const size_t at = kHeaderBytes + i * kEntryBytes;
     const uint32_t type = keyValue(items[i].type);
     const uint32_t name = keyValue(items[i].name);

@@ -55,8 +55,7 @@ class ResourceContainer {
   // Entries sorted by type, name, language (enumeration order); duplicates dropped.
   const std::vector<ResourceEntry>& entries() const { return entries_; }
 
-  VD_PLATFORM_API const ResourceEntry* Find(const ResourceKey& type, const ResourceKey& name,
-                                            WORD language) const;
+  VD_PLATFORM_API const ResourceEntry* Find(const ResourceKey& type, const ResourceKey& name, WORD language) const;
   // Distinct types, names of a type, languages of a name, in enumeration order.
   VD_PLATFORM_API std::vector<ResourceKey> Types() const;
   VD_PLATFORM_API std::vector<ResourceKey> Names(const ResourceKey& type) const;

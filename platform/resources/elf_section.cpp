@@ -22,7 +22,11 @@ bool InBounds(uint64_t offset, uint64_t size, size_t total) { return offset <= t
 }  // namespace
 
 std::optional<std::span<const BYTE>> FindElfSection(std::span<const BYTE> image, std::string_view name) {
-  if (image.size() < kElfHeaderBytes || std::memcmp(image.data(), "\x7F" "ELF", 4) != 0) return std::nullopt;
+  if (image.size() < kElfHeaderBytes || std::memcmp(image.data(),
+                                                    "\x7F"
+                                                    "ELF",
+                                                    4) != 0)
+    return std::nullopt;
   if (image[4] != 2 /* 64-bit */ || image[5] != 1 /* little-endian */) return std::nullopt;
   const uint64_t tableOffset = ReadLe(image, 0x28, 8);
   const uint64_t entrySize = ReadLe(image, 0x3A, 2);

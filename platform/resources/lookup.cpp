@@ -9,7 +9,6 @@
 namespace vdplatform {
 namespace {
 
-
 std::optional<ResourceKey> KeyFromText(std::u16string_view text) {
   if (text.empty()) return std::nullopt;
   if (text[0] == u'#' && text.size() > 1) {
@@ -52,8 +51,7 @@ const ResourceEntry* SelectResource(const ResourceContainer& container, const Re
   return nullptr;
 }
 
-std::optional<std::u16string_view> SelectString(const ResourceContainer& container, UINT id,
-                                                LANGID threadLanguage) {
+std::optional<std::u16string_view> SelectString(const ResourceContainer& container, UINT id, LANGID threadLanguage) {
   if (id > 0xFFFF) return std::nullopt;
   const ResourceEntry* block = SelectResource(container, ResourceKey::Number(VD_RT_STRING),
                                               ResourceKey::Number(static_cast<WORD>(id / 16 + 1)), threadLanguage);

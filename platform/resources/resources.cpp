@@ -23,7 +23,8 @@ const ResourceEntry* EntryOf(HMODULE module, HRSRC resource) {
   if (!container || !resource) return nullptr;
   const auto& entries = container->entries();
   const auto* entry = reinterpret_cast<const ResourceEntry*>(resource);
-  if (entries.empty() || std::less<>()(entry, entries.data()) || !std::less<>()(entry, entries.data() + entries.size())) {
+  if (entries.empty() || std::less<>()(entry, entries.data()) ||
+      !std::less<>()(entry, entries.data() + entries.size())) {
     return nullptr;
   }
   return entry;
@@ -190,12 +191,10 @@ BOOL EnumResourceNamesW(HMODULE module, LPCWSTR type, ENUMRESNAMEPROCW callback,
 BOOL EnumResourceNamesA(HMODULE module, LPCSTR type, ENUMRESNAMEPROCA callback, LONG_PTR param) {
   return EnumNames<NarrowArgument>(module, type, callback, param);
 }
-BOOL EnumResourceLanguagesW(HMODULE module, LPCWSTR type, LPCWSTR name, ENUMRESLANGPROCW callback,
-                            LONG_PTR param) {
+BOOL EnumResourceLanguagesW(HMODULE module, LPCWSTR type, LPCWSTR name, ENUMRESLANGPROCW callback, LONG_PTR param) {
   return EnumLanguages(module, type, name, callback, param);
 }
-BOOL EnumResourceLanguagesA(HMODULE module, LPCSTR type, LPCSTR name, ENUMRESLANGPROCA callback,
-                            LONG_PTR param) {
+BOOL EnumResourceLanguagesA(HMODULE module, LPCSTR type, LPCSTR name, ENUMRESLANGPROCA callback, LONG_PTR param) {
   return EnumLanguages(module, type, name, callback, param);
 }
 

@@ -126,9 +126,14 @@ TEST_F(ResourcesTest, LoadStringCopiesCutsAndTerminates) {
     int result;
   };
   const Case cases[] = {
-      {0x0409, 5, 64, "Ready", 5},   {0x0407, 5, 64, "Bereit", 6},     {0x0407, 17, 64, "Paper jam in tray 2", 19},
-      {0x0409, 5, 3, "Re", 2},       {0x0409, 5, 1, "", 0},            {0x0409, 6, 64, "", 0},
-      {0x0409, 99999, 64, "", 0},    {0x0409, 1005, 64, "Bereit (offset copy)", 20},
+      {0x0409, 5, 64, "Ready", 5},
+      {0x0407, 5, 64, "Bereit", 6},
+      {0x0407, 17, 64, "Paper jam in tray 2", 19},
+      {0x0409, 5, 3, "Re", 2},
+      {0x0409, 5, 1, "", 0},
+      {0x0409, 6, 64, "", 0},
+      {0x0409, 99999, 64, "", 0},
+      {0x0409, 1005, 64, "Bereit (offset copy)", 20},
   };
   for (const Case& c : cases) {
     Machine().threadLcid = c.thread;

@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Window and dialog styles used for defaults.
-constexpr DWORD kWsChildVisible = 0x50000000;  // WS_CHILD | WS_VISIBLE
+constexpr DWORD kWsChildVisible = 0x50000000;      // WS_CHILD | WS_VISIBLE
 constexpr DWORD kDefaultDialogStyle = 0x80C80080;  // WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME
 constexpr DWORD kDsSetFont = 0x40;
 constexpr WORD kMfPopup = 0x10, kMfEnd = 0x80, kMfGrayed = 0x01, kMfDisabled = 0x02, kMfChecked = 0x08;
@@ -94,11 +94,21 @@ class Lexer {
       if (c == '\\' && at_ < text_.size()) {
         const char e = text_[at_++];
         switch (e) {
-          case 'n': c = '\n'; break;
-          case 't': c = '\t'; break;
-          case 'r': c = '\r'; break;
-          case '\\': c = '\\'; break;
-          case '"': c = '"'; break;
+          case 'n':
+            c = '\n';
+            break;
+          case 't':
+            c = '\t';
+            break;
+          case 'r':
+            c = '\r';
+            break;
+          case '\\':
+            c = '\\';
+            break;
+          case '"':
+            c = '"';
+            break;
           default:
             error = "line " + std::to_string(line_) + ": unknown escape '\\" + std::string(1, e) + "'";
             return false;
@@ -225,16 +235,26 @@ class Compiler {
       const std::string word = token_.text;
       if (!Advance()) return false;
       bool ok = false;
-      if (word == "language") ok = Language();
-      else if (word == "strings") ok = Strings();
-      else if (word == "dialog") ok = Dialog();
-      else if (word == "menu") ok = Menu();
-      else if (word == "bitmap") ok = Bitmap();
-      else if (word == "icon") ok = Icon();
-      else if (word == "manifest") ok = FileResource(VD_RT_MANIFEST);
-      else if (word == "version") ok = Version();
-      else if (word == "data") ok = Data();
-      else return Fail("unknown statement '" + word + "'");
+      if (word == "language")
+        ok = Language();
+      else if (word == "strings")
+        ok = Strings();
+      else if (word == "dialog")
+        ok = Dialog();
+      else if (word == "menu")
+        ok = Menu();
+      else if (word == "bitmap")
+        ok = Bitmap();
+      else if (word == "icon")
+        ok = Icon();
+      else if (word == "manifest")
+        ok = FileResource(VD_RT_MANIFEST);
+      else if (word == "version")
+        ok = Version();
+      else if (word == "data")
+        ok = Data();
+      else
+        return Fail("unknown statement '" + word + "'");
       if (!ok) return false;
     }
     return true;
@@ -281,8 +301,8 @@ class Compiler {
             w.U16(0);
           }
         }
-        items_.push_back(ResourceItem{ResourceKey::Number(VD_RT_STRING), ResourceKey::Number(block), language,
-                                      std::move(w.bytes)});
+        items_.push_back(
+            ResourceItem{ResourceKey::Number(VD_RT_STRING), ResourceKey::Number(block), language, std::move(w.bytes)});
       }
     }
   }
@@ -310,7 +330,7 @@ class Compiler {
     long long id = 0;
     if (!Number(id, 0, 0xFFFF, "a control identifier")) return false;
     control.id = static_cast<WORD>(id);
-    static const std::map<std::string, WORD> kClasses = {{"BUTTON", 0x80}, {"EDIT", 0x81},      {"STATIC", 0x82},
+    static const std::map<std::string, WORD> kClasses = {{"BUTTON", 0x80},  {"EDIT", 0x81},      {"STATIC", 0x82},
                                                          {"LISTBOX", 0x83}, {"SCROLLBAR", 0x84}, {"COMBOBOX", 0x85}};
     if (token_.kind == Token::kWord) {
       auto found = kClasses.find(token_.text);
@@ -569,8 +589,8 @@ class Compiler {
     for (const auto& [key, text] : values) {
       Writer value;
       value.Text(Utf8ToUtf16(text));
-      strings.push_back(VersionNode(Utf8ToUtf16(key), value.bytes, static_cast<WORD>(Utf8ToUtf16(text).size() + 1),
-                                    1, {}));
+      strings.push_back(
+          VersionNode(Utf8ToUtf16(key), value.bytes, static_cast<WORD>(Utf8ToUtf16(text).size() + 1), 1, {}));
     }
     const auto table = VersionNode(Utf8ToUtf16(tableKey), {}, 0, 1, strings);
     const auto stringInfo = VersionNode(u"StringFileInfo", {}, 0, 1, {table});

@@ -57,7 +57,9 @@ TEST_F(CompiledSample, StringsLandInSixteenStringBlocksPerLanguage) {
     const char16_t* text;
   };
   const Case cases[] = {
-      {5, 0x0409, u"Ready"},  {5, 0x0407, u"Bereit"},  {17, 0x0409, u"Paper jam in tray 2"},
+      {5, 0x0409, u"Ready"},
+      {5, 0x0407, u"Bereit"},
+      {17, 0x0409, u"Paper jam in tray 2"},
       {1005, 0x0409, u"Bereit (offset copy)"},  // block 63, slot 13
   };
   for (const Case& c : cases) {
@@ -65,7 +67,7 @@ TEST_F(CompiledSample, StringsLandInSixteenStringBlocksPerLanguage) {
     ASSERT_TRUE(text) << c.id;
     EXPECT_EQ(*text, c.text);
   }
-  EXPECT_FALSE(SelectString(container_, 6, 0x0409));      // empty slot of a present block
+  EXPECT_FALSE(SelectString(container_, 6, 0x0409));  // empty slot of a present block
   // Block 2 exists only in English, so a German thread is served the English text.
   EXPECT_EQ(SelectString(container_, 17, 0x0407).value_or(u""), u"Paper jam in tray 2");
   EXPECT_EQ(container_.Languages(ResourceKey::Number(VD_RT_STRING), ResourceKey::Number(1)),
@@ -82,7 +84,7 @@ TEST_F(CompiledSample, DialogTemplateHasTheWindowsLayout) {
   EXPECT_EQ(U16(d, 14), 200u);
   EXPECT_EQ(U16(d, 16), 100u);
   size_t at = 18;
-  EXPECT_EQ(U16(d, at), 0u);  // no menu
+  EXPECT_EQ(U16(d, at), 0u);      // no menu
   EXPECT_EQ(U16(d, at + 2), 0u);  // standard class
   at += 4;
   EXPECT_EQ(TextAt(d, at), u"Sample settings");
@@ -93,7 +95,7 @@ TEST_F(CompiledSample, DialogTemplateHasTheWindowsLayout) {
   EXPECT_EQ(U32(d, at), 0x50000001u);  // WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON
   EXPECT_EQ(U16(d, at + 16), 1u);      // control identifier
   EXPECT_EQ(U16(d, at + 18), 0xFFFFu);
-  EXPECT_EQ(U16(d, at + 20), 0x80u);   // BUTTON class ordinal
+  EXPECT_EQ(U16(d, at + 20), 0x80u);  // BUTTON class ordinal
   at += 22;
   EXPECT_EQ(TextAt(d, at), u"OK");
 }

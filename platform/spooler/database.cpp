@@ -31,9 +31,7 @@ LoadedDatabase& Loaded() {
   return loaded;
 }
 
-std::optional<fs::path> DatabaseFile() {
-  return HostPath(std::u16string(kPlatformStateFolder) + u"\\spooler.db");
-}
+std::optional<fs::path> DatabaseFile() { return HostPath(std::u16string(kPlatformStateFolder) + u"\\spooler.db"); }
 
 // ---- values ----
 

@@ -69,10 +69,10 @@ TEST_F(DatabaseTest, DamagedFilesLoadAsEmpty) {
   const char* damaged[] = {
       "",
       "something else\n",
-      "vdspooler-database 1\nprinter\nname =A\n",                   // record not ended
-      "vdspooler-database 1\nprinter\nend\n",                       // printer without a name
+      "vdspooler-database 1\nprinter\nname =A\n",                     // record not ended
+      "vdspooler-database 1\nprinter\nend\n",                         // printer without a name
       "vdspooler-database 1\nprinter\nname =A\ndevmode =abc\nend\n",  // odd hex
-      "vdspooler-database 1\nprinter\nname =A%4\nend\n",            // cut escape
+      "vdspooler-database 1\nprinter\nname =A%4\nend\n",              // cut escape
       "vdspooler-database 1\nprinter\nname =A\nvalue x =N =00\nend\n",
       "vdspooler-database 1\nnext-job-id 99999999999999\n",
       "vdspooler-database 1\nunknown-record\n",
@@ -102,7 +102,8 @@ TEST_F(DatabaseTest, WritingLeavesOnlyTheDatabaseFile) {
   auto folder = vdplatform::HostPath(vdplatform::kPlatformStateFolder);
   ASSERT_TRUE(folder.has_value());
   std::vector<std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(*folder)) files.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(*folder))
+    files.push_back(entry.path().filename().string());
   EXPECT_EQ(files, std::vector<std::string>{"spooler.db"});
 }
 

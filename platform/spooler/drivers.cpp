@@ -58,7 +58,8 @@ BOOL DirectoryString(const WCHAR* environment, DWORD level, std::u16string_view 
     SetLastError(ERROR_INVALID_LEVEL);
     return FALSE;
   }
-  return PackIntoBuffer(0, [&](RecordPacker& packer, BYTE*) { packer.String(folder); }, out, cbBuf, pcbNeeded);
+  return PackIntoBuffer(
+      0, [&](RecordPacker& packer, BYTE*) { packer.String(folder); }, out, cbBuf, pcbNeeded);
 }
 
 }  // namespace
@@ -81,7 +82,9 @@ BOOL GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, DWORD Level, LPBYTE
     case 1:
       return PackIntoBuffer(
           sizeof(DRIVER_INFO_1W),
-          [&](RecordPacker& packer, BYTE* fixed) { reinterpret_cast<DRIVER_INFO_1W*>(fixed)->pName = packer.String(d.name); },
+          [&](RecordPacker& packer, BYTE* fixed) {
+            reinterpret_cast<DRIVER_INFO_1W*>(fixed)->pName = packer.String(d.name);
+          },
           pDriverInfo, cbBuf, pcbNeeded);
     case 2:
     case 3: {

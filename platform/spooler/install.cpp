@@ -21,7 +21,8 @@ namespace {
 // byte-order mark, else UTF-8 (ASCII names read the same in any ANSI code page).
 std::vector<std::u16string> SectionNames(const std::string& bytes) {
   std::u16string text;
-  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
+  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+      static_cast<unsigned char>(bytes[1]) == 0xFE) {
     for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
       text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
                                            (static_cast<unsigned char>(bytes[i + 1]) << 8)));
@@ -46,7 +47,8 @@ std::vector<std::u16string> SectionNames(const std::string& bytes) {
     std::u16string_view name = line.substr(1, close - 1);
     while (!name.empty() && isSpace(name.front())) name.remove_prefix(1);
     while (!name.empty() && isSpace(name.back())) name.remove_suffix(1);
-    const bool seen = std::any_of(names.begin(), names.end(), [&](const std::u16string& n) { return EqualNoCase(n, name); });
+    const bool seen =
+        std::any_of(names.begin(), names.end(), [&](const std::u16string& n) { return EqualNoCase(n, name); });
     if (!seen) names.emplace_back(name);
   }
   return names;
@@ -109,7 +111,8 @@ std::vector<std::u16string> InstalledModels() {
 
 bool InstallPrinterDriver(std::u16string_view modelName) {
   const auto models = InstalledModels();
-  const auto model = std::find_if(models.begin(), models.end(), [&](const auto& m) { return EqualNoCase(m, modelName); });
+  const auto model =
+      std::find_if(models.begin(), models.end(), [&](const auto& m) { return EqualNoCase(m, modelName); });
   if (model == models.end()) {
     SetLastError(ERROR_UNKNOWN_PRINTER_DRIVER);
     return false;

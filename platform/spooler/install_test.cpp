@@ -43,7 +43,8 @@ TEST_F(InstallTest, ModelsAreTheIndexSectionsBesideCommonAndGeneral) {
 TEST_F(InstalledDriverTest, FilesAreCopiedAndReplaced) {
   auto folder = vdplatform::HostPath(vdplatform::kDriverFolder);
   ASSERT_TRUE(folder.has_value());
-  for (const char* file : {"VDRX.DAT", "VDRX_UM.so", "VDRX_UI.so", "A.CAP"}) EXPECT_TRUE(fs::exists(*folder / file)) << file;
+  for (const char* file : {"VDRX.DAT", "VDRX_UM.so", "VDRX_UI.so", "A.CAP"})
+    EXPECT_TRUE(fs::exists(*folder / file)) << file;
   std::ofstream(source_ / "A.CAP", std::ios::trunc) << "new";
   ASSERT_TRUE(vdplatform::InstallDriverFiles(source_));
   std::ifstream in(*folder / "A.CAP");

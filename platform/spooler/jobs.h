@@ -130,7 +130,7 @@ struct JobSummary {
   DWORD pages = 0;
   uint64_t bytes = 0;
   bool cancelled = false;
-  bool finished = false;  // EndDocPrinter or AbortPrinter ran
+  bool finished = false;       // EndDocPrinter or AbortPrinter ran
   std::filesystem::path file;  // where the bytes went; empty for a memory sink
 };
 

@@ -50,7 +50,8 @@ TEST_F(JobTest, BytesReachEverySink) {
       {"spool file", vdplatform::PrinterSink::SpoolFile(), nullptr, {}},
       {"chosen file", vdplatform::PrinterSink::ToFile(chosenFile), nullptr, chosenFile},
       {"memory", vdplatform::PrinterSink::ToMemory(), nullptr, {}},
-      {"output file of the document", vdplatform::PrinterSink::ToMemory(), u"C:\\jobs\\doc.prn", root_ / "jobs" / "doc.prn"},
+      {"output file of the document", vdplatform::PrinterSink::ToMemory(), u"C:\\jobs\\doc.prn",
+       root_ / "jobs" / "doc.prn"},
   };
   uint8_t seed = 0;
   for (const auto& c : cases) {

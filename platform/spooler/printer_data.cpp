@@ -34,8 +34,7 @@ DWORD PrinterToChange(HANDLE hPrinter, const PrinterRecord** printer) {
 
 }  // namespace
 
-DWORD GetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize,
-                      LPDWORD pcbNeeded) {
+DWORD GetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize, LPDWORD pcbNeeded) {
   std::lock_guard lock(SpoolerLock());
   const PrinterRecord* printer = HandlePrinter(hPrinter);
   if (!printer) return ERROR_INVALID_HANDLE;
@@ -58,7 +57,8 @@ DWORD SetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, DWORD Type, LPBYTE pDa
   PrinterRecord* p = FindPrinter(db, printer->name);
   std::vector<BYTE> bytes(pData, pData + cbData);
   const std::u16string_view name = WideView(pValueName);
-  auto existing = std::find_if(p->data.begin(), p->data.end(), [&](const PrinterValue& v) { return EqualNoCase(v.name, name); });
+  auto existing =
+      std::find_if(p->data.begin(), p->data.end(), [&](const PrinterValue& v) { return EqualNoCase(v.name, name); });
   if (existing != p->data.end()) {
     existing->type = Type;
     existing->bytes = std::move(bytes);

@@ -9,5 +9,4 @@ VD_WINAPI DWORD GetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, LPDWORD pTyp
 VD_WINAPI DWORD SetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, DWORD Type, LPBYTE pData, DWORD cbData);
 VD_WINAPI DWORD DeletePrinterDataW(HANDLE hPrinter, LPWSTR pValueName);
 VD_WINAPI DWORD EnumPrinterDataW(HANDLE hPrinter, DWORD dwIndex, LPWSTR pValueName, DWORD cbValueName,
-                                 LPDWORD pcbValueName, LPDWORD pType, LPBYTE pData, DWORD cbData,
-                                 LPDWORD pcbData);
+                                 LPDWORD pcbValueName, LPDWORD pType, LPBYTE pData, DWORD cbData, LPDWORD pcbData);

@@ -114,7 +114,8 @@ TEST_F(PrinterDataTest, ChangingNeedsAdministerAccess) {
             static_cast<DWORD>(ERROR_ACCESS_DENIED));
   EXPECT_EQ(DeletePrinterDataW(printer, name.data()), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   ClosePrinter(printer);
-  EXPECT_EQ(GetPrinterDataW(printer, name.data(), nullptr, nullptr, 0, &value), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  EXPECT_EQ(GetPrinterDataW(printer, name.data(), nullptr, nullptr, 0, &value),
+            static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
 TEST_F(PrinterDataTest, EnumerationListsValuesInOrder) {

@@ -105,10 +105,10 @@ bool ApplyInfo2(const SpoolerDatabase& db, const PRINTER_INFO_2W& in, PrinterRec
     std::u16string PrinterRecord::*field;
   };
   const TextField fields[] = {
-      {in.pShareName, &PrinterRecord::shareName},   {in.pPortName, &PrinterRecord::portName},
-      {in.pComment, &PrinterRecord::comment},       {in.pLocation, &PrinterRecord::location},
-      {in.pSepFile, &PrinterRecord::sepFile},       {in.pPrintProcessor, &PrinterRecord::printProcessor},
-      {in.pDatatype, &PrinterRecord::datatype},     {in.pParameters, &PrinterRecord::parameters},
+      {in.pShareName, &PrinterRecord::shareName}, {in.pPortName, &PrinterRecord::portName},
+      {in.pComment, &PrinterRecord::comment},     {in.pLocation, &PrinterRecord::location},
+      {in.pSepFile, &PrinterRecord::sepFile},     {in.pPrintProcessor, &PrinterRecord::printProcessor},
+      {in.pDatatype, &PrinterRecord::datatype},   {in.pParameters, &PrinterRecord::parameters},
   };
   for (const auto& f : fields) {
     if (f.value) p.*f.field = Text(f.value);

@@ -129,7 +129,8 @@ TEST_F(PrinterTest, SetPrinterRefusesBadValues) {
     DWORD error;
   };
   const Case cases[] = {
-      {"unknown driver", [&](PRINTER_INFO_2W& p) { p.pDriverName = unknownDriver.data(); }, ERROR_UNKNOWN_PRINTER_DRIVER},
+      {"unknown driver", [&](PRINTER_INFO_2W& p) { p.pDriverName = unknownDriver.data(); },
+       ERROR_UNKNOWN_PRINTER_DRIVER},
       {"name with a comma", [&](PRINTER_INFO_2W& p) { p.pPrinterName = badName.data(); }, ERROR_INVALID_PRINTER_NAME},
       {"DEVMODE too small", [&](PRINTER_INFO_2W& p) { p.pDevMode = reinterpret_cast<DEVMODEW*>(tinyDevMode.data()); },
        ERROR_INVALID_PARAMETER},

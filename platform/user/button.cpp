@@ -41,8 +41,12 @@ void Click(HWND window, ButtonState& state) {
   SetFocus(window);
   if (!IsWindow(window)) return;
   switch (Type(window)) {
-    case BS_AUTOCHECKBOX: SendMessageW(window, BM_SETCHECK, state.check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0); break;
-    case BS_AUTO3STATE: SendMessageW(window, BM_SETCHECK, (state.check + 1) % 3, 0); break;
+    case BS_AUTOCHECKBOX:
+      SendMessageW(window, BM_SETCHECK, state.check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
+      break;
+    case BS_AUTO3STATE:
+      SendMessageW(window, BM_SETCHECK, (state.check + 1) % 3, 0);
+      break;
     case BS_AUTORADIOBUTTON:
       for (HWND other : RadioGroup(window)) {
         if (other != window && WindowClassName(other) == u"Button" && Type(other) == BS_AUTORADIOBUTTON) {
@@ -51,7 +55,8 @@ void Click(HWND window, ButtonState& state) {
       }
       SendMessageW(window, BM_SETCHECK, BST_CHECKED, 0);
       break;
-    default: break;
+    default:
+      break;
   }
   NotifyParent(window, BN_CLICKED);
 }
@@ -65,7 +70,8 @@ LRESULT CALLBACK ButtonProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_NCCREATE:
       SetControlState(window, std::make_shared<ButtonState>());
       return TRUE;
-    case BM_GETCHECK: return state->check;
+    case BM_GETCHECK:
+      return state->check;
     case BM_SETCHECK: {
       const DWORD type = Type(window);
       UINT check = static_cast<UINT>(wParam);
@@ -76,21 +82,27 @@ LRESULT CALLBACK ButtonProcedure(HWND window, UINT message, WPARAM wParam, LPARA
       if (IsRadio(type)) {
         // A checked radio button becomes the tab stop of its group.
         const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
-        SetWindowLongPtrW(window, GWL_STYLE, check == BST_CHECKED ? (style | WS_TABSTOP) : (style & ~static_cast<LONG_PTR>(WS_TABSTOP)));
+        SetWindowLongPtrW(window, GWL_STYLE,
+                          check == BST_CHECKED ? (style | WS_TABSTOP) : (style & ~static_cast<LONG_PTR>(WS_TABSTOP)));
       }
       return 0;
     }
     case BM_GETSTATE:
       return state->check | (state->pushed ? UINT{BST_PUSHED} : 0u) | (GetFocus() == window ? UINT{BST_FOCUS} : 0u);
-    case BM_SETSTATE: state->pushed = wParam != 0; return 0;
+    case BM_SETSTATE:
+      state->pushed = wParam != 0;
+      return 0;
     case BM_SETSTYLE: {
       const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
       SetWindowLongPtrW(window, GWL_STYLE, (style & ~0xFFFF) | static_cast<LONG_PTR>(LOWORD(wParam)));
       if (lParam) InvalidateRect(window, nullptr, FALSE);
       return 0;
     }
-    case BM_CLICK: Click(window, *state); return 0;
-    case BM_GETIMAGE: return reinterpret_cast<LRESULT>(state->image);
+    case BM_CLICK:
+      Click(window, *state);
+      return 0;
+    case BM_GETIMAGE:
+      return reinterpret_cast<LRESULT>(state->image);
     case BM_SETIMAGE: {
       const HANDLE previous = state->image;
       state->image = reinterpret_cast<HANDLE>(lParam);
@@ -110,7 +122,8 @@ LRESULT CALLBACK ButtonProcedure(HWND window, UINT message, WPARAM wParam, LPARA
       if (IsRadio(type)) return 0x40;             // DLGC_RADIOBUTTON
       return 0x2000;                              // DLGC_BUTTON
     }
-    default: return DefWindowProcW(window, message, wParam, lParam);
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
   }
 }
 

@@ -83,10 +83,14 @@ LRESULT CALLBACK ComboBoxProcedure(HWND window, UINT message, WPARAM wParam, LPA
     return DefWindowProcW(window, message, wParam, lParam);
   }
   StringList& list = state->list;
-  const auto text = [lParam]() { return lParam ? std::u16string(WideView(reinterpret_cast<LPCWSTR>(lParam))) : std::u16string{}; };
+  const auto text = [lParam]() {
+    return lParam ? std::u16string(WideView(reinterpret_cast<LPCWSTR>(lParam))) : std::u16string{};
+  };
   switch (message) {
-    case CB_ADDSTRING: return list.Add(text());
-    case CB_INSERTSTRING: return list.Insert(static_cast<int>(static_cast<INT_PTR>(wParam)), text());
+    case CB_ADDSTRING:
+      return list.Add(text());
+    case CB_INSERTSTRING:
+      return list.Insert(static_cast<int>(static_cast<INT_PTR>(wParam)), text());
     case CB_DELETESTRING: {
       const bool wasCurrent = list.current == static_cast<int>(wParam);
       if (!list.Delete(wParam)) return CB_ERR;
@@ -97,15 +101,20 @@ LRESULT CALLBACK ComboBoxProcedure(HWND window, UINT message, WPARAM wParam, LPA
       list.Clear();
       ShowSelection(window, list);
       return CB_OKAY;
-    case CB_GETCOUNT: return list.count();
-    case CB_GETLBTEXT: return list.valid(wParam) ? CopyItem(list.at(wParam), lParam) : LRESULT{CB_ERR};
-    case CB_GETLBTEXTLEN: return list.valid(wParam) ? static_cast<LRESULT>(list.at(wParam).text.size()) : LRESULT{CB_ERR};
-    case CB_GETITEMDATA: return list.valid(wParam) ? list.at(wParam).data : LRESULT{CB_ERR};
+    case CB_GETCOUNT:
+      return list.count();
+    case CB_GETLBTEXT:
+      return list.valid(wParam) ? CopyItem(list.at(wParam), lParam) : LRESULT{CB_ERR};
+    case CB_GETLBTEXTLEN:
+      return list.valid(wParam) ? static_cast<LRESULT>(list.at(wParam).text.size()) : LRESULT{CB_ERR};
+    case CB_GETITEMDATA:
+      return list.valid(wParam) ? list.at(wParam).data : LRESULT{CB_ERR};
     case CB_SETITEMDATA:
       if (!list.valid(wParam)) return CB_ERR;
       list.at(wParam).data = lParam;
       return CB_OKAY;
-    case CB_GETCURSEL: return list.current;
+    case CB_GETCURSEL:
+      return list.current;
     case CB_SETCURSEL:
       list.current = list.valid(wParam) ? static_cast<int>(wParam) : -1;
       ShowSelection(window, list);
@@ -127,8 +136,11 @@ LRESULT CALLBACK ComboBoxProcedure(HWND window, UINT message, WPARAM wParam, LPA
         NotifyParent(window, state->dropped ? CBN_DROPDOWN : CBN_CLOSEUP);
       }
       return TRUE;
-    case CB_GETDROPPEDSTATE: return state->dropped ? TRUE : FALSE;
-    case CB_LIMITTEXT: state->limit = static_cast<int>(wParam); return TRUE;
+    case CB_GETDROPPEDSTATE:
+      return state->dropped ? TRUE : FALSE;
+    case CB_LIMITTEXT:
+      state->limit = static_cast<int>(wParam);
+      return TRUE;
     case WM_SETTEXT:
       if (Kind(window) == CBS_DROPDOWNLIST) {
         // The shown text of a drop-down list is always an item's: select the exact match.
@@ -139,12 +151,23 @@ LRESULT CALLBACK ComboBoxProcedure(HWND window, UINT message, WPARAM wParam, LPA
         return TRUE;
       }
       return DefWindowProcW(window, message, wParam, lParam);
-    case WM_CHAR: TypeCharacter(window, *state, static_cast<WCHAR>(wParam)); return 0;
-    case WM_SETFOCUS: NotifyParent(window, CBN_SETFOCUS); return 0;
-    case WM_KILLFOCUS: NotifyParent(window, CBN_KILLFOCUS); return 0;
-    case kActionSelect: UserSelect(window, *state, wParam, false); return 0;
-    case kActionDoubleClick: UserSelect(window, *state, wParam, true); return 0;
-    default: return DefWindowProcW(window, message, wParam, lParam);
+    case WM_CHAR:
+      TypeCharacter(window, *state, static_cast<WCHAR>(wParam));
+      return 0;
+    case WM_SETFOCUS:
+      NotifyParent(window, CBN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      NotifyParent(window, CBN_KILLFOCUS);
+      return 0;
+    case kActionSelect:
+      UserSelect(window, *state, wParam, false);
+      return 0;
+    case kActionDoubleClick:
+      UserSelect(window, *state, wParam, true);
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
   }
 }
 

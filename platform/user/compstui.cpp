@@ -39,7 +39,8 @@ LONG_PTR CALLBACK ComPropSheet(HANDLE hComPropSheet, UINT function, LPARAM lPara
       host->pages.push_back(page);
       return reinterpret_cast<LONG_PTR>(page);
     }
-    case CPSFUNC_GET_PAGECOUNT: return static_cast<LONG_PTR>(host->pages.size());
+    case CPSFUNC_GET_PAGECOUNT:
+      return static_cast<LONG_PTR>(host->pages.size());
     case CPSFUNC_SET_HSTARTPAGE:
       for (size_t i = 0; i < host->pages.size(); ++i) {
         if (host->pages[i] == reinterpret_cast<HPROPSHEETPAGE>(lParam1)) {
@@ -52,7 +53,8 @@ LONG_PTR CALLBACK ComPropSheet(HANDLE hComPropSheet, UINT function, LPARAM lPara
       host->result = static_cast<LRESULT>(lParam2);
       host->resultSet = true;
       return 1;
-    default: return 0;
+    default:
+      return 0;
   }
 }
 

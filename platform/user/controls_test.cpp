@@ -45,7 +45,8 @@ class Controls : public vdtesting::PlatformTest {
     parentClass.lpfnWndProc = ParentProcedure;
     parentClass.lpszClassName = u"ControlsTestParent";
     RegisterClassW(&parentClass);
-    parent_ = CreateWindowExW(0, u"ControlsTestParent", u"", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    parent_ =
+        CreateWindowExW(0, u"ControlsTestParent", u"", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(parent_, nullptr);
     gHeard = &heard_;
     gNotifyAnswer = 0;
@@ -107,145 +108,260 @@ TEST_F(Controls, MessagesChangeStateAndNotifyTheParent) {
   };
   const auto listState = [](HWND control) { return Number(SendMessageW(control, LB_GETCURSEL, 0, 0)); };
   const Case cases[] = {
-      {"push button click", u"Button", BS_PUSHBUTTON, [](HWND c) { SendMessageW(c, BM_CLICK, 0, 0); }, check, "0",
+      {"push button click",
+       u"Button",
+       BS_PUSHBUTTON,
+       [](HWND c) { SendMessageW(c, BM_CLICK, 0, 0); },
+       check,
+       "0",
        {Cmd(BN_CLICKED)}},
-      {"auto check box toggles and notifies", u"Button", BS_AUTOCHECKBOX,
-       [](HWND c) { SendMessageW(c, BM_CLICK, 0, 0); }, check, "1", {Cmd(BN_CLICKED)}},
-      {"auto three-state box goes to indeterminate after checked", u"Button", BS_AUTO3STATE,
+      {"auto check box toggles and notifies",
+       u"Button",
+       BS_AUTOCHECKBOX,
+       [](HWND c) { SendMessageW(c, BM_CLICK, 0, 0); },
+       check,
+       "1",
+       {Cmd(BN_CLICKED)}},
+      {"auto three-state box goes to indeterminate after checked",
+       u"Button",
+       BS_AUTO3STATE,
        [](HWND c) {
          SendMessageW(c, BM_SETCHECK, BST_CHECKED, 0);
          SendMessageW(c, BM_CLICK, 0, 0);
        },
-       check, "2", {Cmd(BN_CLICKED)}},
-      {"plain check box leaves its state to the program", u"Button", BS_CHECKBOX,
-       [](HWND c) { SendMessageW(c, BM_CLICK, 0, 0); }, check, "0", {Cmd(BN_CLICKED)}},
-      {"BM_SETCHECK notifies nothing", u"Button", BS_AUTOCHECKBOX,
-       [](HWND c) { SendMessageW(c, BM_SETCHECK, BST_CHECKED, 0); }, check, "1", {}},
-      {"disabled button ignores the click", u"Button", BS_AUTOCHECKBOX | WS_DISABLED,
-       [](HWND c) { SendMessageW(c, BM_CLICK, 0, 0); }, check, "0", {}},
-      {"typing into an edit", u"Edit", 0, [](HWND c) { Type(c, "12"); }, Text, "12",
+       check,
+       "2",
+       {Cmd(BN_CLICKED)}},
+      {"plain check box leaves its state to the program",
+       u"Button",
+       BS_CHECKBOX,
+       [](HWND c) { SendMessageW(c, BM_CLICK, 0, 0); },
+       check,
+       "0",
+       {Cmd(BN_CLICKED)}},
+      {"BM_SETCHECK notifies nothing",
+       u"Button",
+       BS_AUTOCHECKBOX,
+       [](HWND c) { SendMessageW(c, BM_SETCHECK, BST_CHECKED, 0); },
+       check,
+       "1",
+       {}},
+      {"disabled button ignores the click",
+       u"Button",
+       BS_AUTOCHECKBOX | WS_DISABLED,
+       [](HWND c) { SendMessageW(c, BM_CLICK, 0, 0); },
+       check,
+       "0",
+       {}},
+      {"typing into an edit",
+       u"Edit",
+       0,
+       [](HWND c) { Type(c, "12"); },
+       Text,
+       "12",
        {Cmd(EN_SETFOCUS), Cmd(EN_UPDATE), Cmd(EN_CHANGE), Cmd(EN_UPDATE), Cmd(EN_CHANGE)}},
-      {"number-only edit refuses letters", u"Edit", ES_NUMBER, [](HWND c) { Type(c, "1a"); }, Text, "1",
+      {"number-only edit refuses letters",
+       u"Edit",
+       ES_NUMBER,
+       [](HWND c) { Type(c, "1a"); },
+       Text,
+       "1",
        {Cmd(EN_SETFOCUS), Cmd(EN_UPDATE), Cmd(EN_CHANGE)}},
-      {"limit stops typing with EN_MAXTEXT", u"Edit", 0,
+      {"limit stops typing with EN_MAXTEXT",
+       u"Edit",
+       0,
        [](HWND c) {
          SendMessageW(c, EM_LIMITTEXT, 2, 0);
          Type(c, "123");
        },
-       Text, "12",
+       Text,
+       "12",
        {Cmd(EN_SETFOCUS), Cmd(EN_UPDATE), Cmd(EN_CHANGE), Cmd(EN_UPDATE), Cmd(EN_CHANGE), Cmd(EN_MAXTEXT)}},
-      {"read-only edit keeps its text", u"Edit", ES_READONLY, [](HWND c) { Type(c, "9"); }, Text, "", {Cmd(EN_SETFOCUS)}},
-      {"backspace removes the last character", u"Edit", 0,
+      {"read-only edit keeps its text",
+       u"Edit",
+       ES_READONLY,
+       [](HWND c) { Type(c, "9"); },
+       Text,
+       "",
+       {Cmd(EN_SETFOCUS)}},
+      {"backspace removes the last character",
+       u"Edit",
+       0,
        [](HWND c) {
          SetWindowTextW(c, u"250");
          SendMessageW(c, EM_SETSEL, 3, 3);
          Type(c, "\b");
        },
-       Text, "25", {Cmd(EN_UPDATE), Cmd(EN_CHANGE), Cmd(EN_SETFOCUS), Cmd(EN_UPDATE), Cmd(EN_CHANGE)}},
-      {"selected text is replaced", u"Edit", 0,
+       Text,
+       "25",
+       {Cmd(EN_UPDATE), Cmd(EN_CHANGE), Cmd(EN_SETFOCUS), Cmd(EN_UPDATE), Cmd(EN_CHANGE)}},
+      {"selected text is replaced",
+       u"Edit",
+       0,
        [](HWND c) {
          SetWindowTextW(c, u"100");
          SendMessageW(c, EM_SETSEL, 0, -1);
          Type(c, "7");
        },
-       Text, "7", {Cmd(EN_UPDATE), Cmd(EN_CHANGE), Cmd(EN_SETFOCUS), Cmd(EN_UPDATE), Cmd(EN_CHANGE)}},
-      {"combo pick sends the drop-down sequence", u"ComboBox", CBS_DROPDOWNLIST,
+       Text,
+       "7",
+       {Cmd(EN_UPDATE), Cmd(EN_CHANGE), Cmd(EN_SETFOCUS), Cmd(EN_UPDATE), Cmd(EN_CHANGE)}},
+      {"combo pick sends the drop-down sequence",
+       u"ComboBox",
+       CBS_DROPDOWNLIST,
        [](HWND c) {
          FillThree(c, CB_ADDSTRING);
          SendMessageW(c, kActionSelect, 1, 0);
        },
-       comboState, "1:A4",
+       comboState,
+       "1:A4",
        {Cmd(CBN_SETFOCUS), Cmd(CBN_DROPDOWN), Cmd(CBN_SELENDOK), Cmd(CBN_CLOSEUP), Cmd(CBN_SELCHANGE)}},
-      {"combo pick of the current item changes nothing", u"ComboBox", CBS_DROPDOWNLIST,
+      {"combo pick of the current item changes nothing",
+       u"ComboBox",
+       CBS_DROPDOWNLIST,
        [](HWND c) {
          FillThree(c, CB_ADDSTRING);
          SendMessageW(c, CB_SETCURSEL, 2, 0);
          SendMessageW(c, kActionSelect, 2, 0);
        },
-       comboState, "2:Legal", {Cmd(CBN_SETFOCUS), Cmd(CBN_DROPDOWN), Cmd(CBN_SELENDOK), Cmd(CBN_CLOSEUP)}},
-      {"CB_SETCURSEL out of range clears the selection silently", u"ComboBox", CBS_DROPDOWNLIST,
+       comboState,
+       "2:Legal",
+       {Cmd(CBN_SETFOCUS), Cmd(CBN_DROPDOWN), Cmd(CBN_SELENDOK), Cmd(CBN_CLOSEUP)}},
+      {"CB_SETCURSEL out of range clears the selection silently",
+       u"ComboBox",
+       CBS_DROPDOWNLIST,
        [](HWND c) {
          FillThree(c, CB_ADDSTRING);
          SendMessageW(c, CB_SETCURSEL, 0, 0);
          EXPECT_EQ(SendMessageW(c, CB_SETCURSEL, 7, 0), CB_ERR);
        },
-       comboState, "-1:", {}},
-      {"sorted combo inserts in order", u"ComboBox", CBS_DROPDOWNLIST | CBS_SORT,
+       comboState,
+       "-1:",
+       {}},
+      {"sorted combo inserts in order",
+       u"ComboBox",
+       CBS_DROPDOWNLIST | CBS_SORT,
        [](HWND c) {
          FillThree(c, CB_ADDSTRING);
          SendMessageW(c, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"le"));
        },
-       comboState, "1:Legal", {}},
-      {"typing into a drop-down combo", u"ComboBox", CBS_DROPDOWN, [](HWND c) { Type(c, "A4"); }, Text, "A4",
+       comboState,
+       "1:Legal",
+       {}},
+      {"typing into a drop-down combo",
+       u"ComboBox",
+       CBS_DROPDOWN,
+       [](HWND c) { Type(c, "A4"); },
+       Text,
+       "A4",
        {Cmd(CBN_SETFOCUS), Cmd(CBN_EDITUPDATE), Cmd(CBN_EDITCHANGE), Cmd(CBN_EDITUPDATE), Cmd(CBN_EDITCHANGE)}},
-      {"list box pick with LBS_NOTIFY", u"ListBox", LBS_NOTIFY,
+      {"list box pick with LBS_NOTIFY",
+       u"ListBox",
+       LBS_NOTIFY,
        [](HWND c) {
          FillThree(c, LB_ADDSTRING);
          SendMessageW(c, kActionSelect, 2, 0);
        },
-       listState, "2", {Cmd(LBN_SETFOCUS), Cmd(LBN_SELCHANGE)}},
-      {"list box double click", u"ListBox", LBS_NOTIFY,
+       listState,
+       "2",
+       {Cmd(LBN_SETFOCUS), Cmd(LBN_SELCHANGE)}},
+      {"list box double click",
+       u"ListBox",
+       LBS_NOTIFY,
        [](HWND c) {
          FillThree(c, LB_ADDSTRING);
          SendMessageW(c, kActionDoubleClick, 0, 0);
        },
-       listState, "0", {Cmd(LBN_SETFOCUS), Cmd(LBN_SELCHANGE), Cmd(LBN_DBLCLK)}},
-      {"list box without LBS_NOTIFY stays quiet", u"ListBox", 0,
+       listState,
+       "0",
+       {Cmd(LBN_SETFOCUS), Cmd(LBN_SELCHANGE), Cmd(LBN_DBLCLK)}},
+      {"list box without LBS_NOTIFY stays quiet",
+       u"ListBox",
+       0,
        [](HWND c) {
          FillThree(c, LB_ADDSTRING);
          SendMessageW(c, kActionSelect, 1, 0);
        },
-       listState, "1", {}},
-      {"deleting before the selection moves it", u"ListBox", 0,
+       listState,
+       "1",
+       {}},
+      {"deleting before the selection moves it",
+       u"ListBox",
+       0,
        [](HWND c) {
          FillThree(c, LB_ADDSTRING);
          SendMessageW(c, LB_SETCURSEL, 2, 0);
          SendMessageW(c, LB_DELETESTRING, 0, 0);
        },
-       listState, "1", {}},
-      {"trackbar page step moves and reports", TRACKBAR_CLASSW, 0,
+       listState,
+       "1",
+       {}},
+      {"trackbar page step moves and reports",
+       TRACKBAR_CLASSW,
+       0,
        [](HWND c) {
          SendMessageW(c, TBM_SETRANGE, TRUE, MAKELPARAM(-100, 100));
          SendMessageW(c, TBM_SETPAGESIZE, 0, 10);
          SendMessageW(c, kActionScroll, TB_PAGEDOWN, 0);
        },
-       [](HWND c) { return Number(SendMessageW(c, TBM_GETPOS, 0, 0)); }, "10", {Hs(TB_PAGEDOWN), Hs(TB_ENDTRACK)}},
-      {"trackbar stops at its end", TRACKBAR_CLASSW, TBS_VERT,
+       [](HWND c) { return Number(SendMessageW(c, TBM_GETPOS, 0, 0)); },
+       "10",
+       {Hs(TB_PAGEDOWN), Hs(TB_ENDTRACK)}},
+      {"trackbar stops at its end",
+       TRACKBAR_CLASSW,
+       TBS_VERT,
        [](HWND c) {
          SendMessageW(c, TBM_SETRANGE, TRUE, MAKELPARAM(0, 5));
          SendMessageW(c, kActionScroll, TB_THUMBPOSITION, 9);
        },
-       [](HWND c) { return Number(SendMessageW(c, TBM_GETPOS, 0, 0)); }, "5", {Vs(TB_THUMBPOSITION), Vs(TB_ENDTRACK)}},
-      {"scroll bar reports and leaves the position to the program", u"ScrollBar", SBS_VERT,
+       [](HWND c) { return Number(SendMessageW(c, TBM_GETPOS, 0, 0)); },
+       "5",
+       {Vs(TB_THUMBPOSITION), Vs(TB_ENDTRACK)}},
+      {"scroll bar reports and leaves the position to the program",
+       u"ScrollBar",
+       SBS_VERT,
        [](HWND c) {
          SetScrollRange(c, SB_CTL, 0, 1, FALSE);
          SendMessageW(c, kActionScroll, SB_LINEUP, 0);
        },
-       [](HWND c) { return Number(GetScrollPos(c, SB_CTL)); }, "0", {Vs(SB_LINEUP), Vs(SB_ENDSCROLL)}},
-      {"up-down up arrow moves towards the maximum", UPDOWN_CLASSW, 0,
+       [](HWND c) { return Number(GetScrollPos(c, SB_CTL)); },
+       "0",
+       {Vs(SB_LINEUP), Vs(SB_ENDSCROLL)}},
+      {"up-down up arrow moves towards the maximum",
+       UPDOWN_CLASSW,
+       0,
        [](HWND c) {
          SendMessageW(c, UDM_SETRANGE32, 1, 999);
          SendMessageW(c, UDM_SETPOS32, 0, 999);
          SendMessageW(c, kActionScroll, SB_LINEUP, 0);
        },
-       [](HWND c) { return Number(SendMessageW(c, UDM_GETPOS32, 0, 0)); }, "999",
+       [](HWND c) { return Number(SendMessageW(c, UDM_GETPOS32, 0, 0)); },
+       "999",
        {Note(UDN_DELTAPOS), Vs(SB_THUMBPOSITION), Vs(SB_ENDSCROLL)}},
-      {"up-down wraps with UDS_WRAP", UPDOWN_CLASSW, UDS_WRAP,
+      {"up-down wraps with UDS_WRAP",
+       UPDOWN_CLASSW,
+       UDS_WRAP,
        [](HWND c) {
          SendMessageW(c, UDM_SETRANGE32, 1, 999);
          SendMessageW(c, UDM_SETPOS32, 0, 999);
          SendMessageW(c, kActionScroll, SB_LINEUP, 0);
        },
-       [](HWND c) { return Number(SendMessageW(c, UDM_GETPOS32, 0, 0)); }, "1",
+       [](HWND c) { return Number(SendMessageW(c, UDM_GETPOS32, 0, 0)); },
+       "1",
        {Note(UDN_DELTAPOS), Vs(SB_THUMBPOSITION), Vs(SB_ENDSCROLL)}},
-      {"up-down with a reversed range: up goes down", UPDOWN_CLASSW, UDS_HORZ,
+      {"up-down with a reversed range: up goes down",
+       UPDOWN_CLASSW,
+       UDS_HORZ,
        [](HWND c) {
          SendMessageW(c, UDM_SETRANGE, 0, MAKELPARAM(-1, 0));
          SendMessageW(c, kActionScroll, SB_LINEUP, 0);
        },
-       [](HWND c) { return Number(SendMessageW(c, UDM_GETPOS32, 0, 0)); }, "-1",
+       [](HWND c) { return Number(SendMessageW(c, UDM_GETPOS32, 0, 0)); },
+       "-1",
        {Note(UDN_DELTAPOS), Hs(SB_THUMBPOSITION), Hs(SB_ENDSCROLL)}},
-      {"tab pick", WC_TABCONTROLW, 0,
+      {"tab pick",
+       WC_TABCONTROLW,
+       0,
        [](HWND c) {
          for (const char16_t* label : {u"Setup", u"Job"}) {
            TCITEMW item = {TCIF_TEXT, 0, 0, const_cast<LPWSTR>(label), 0, 0, 0};
@@ -253,10 +369,16 @@ TEST_F(Controls, MessagesChangeStateAndNotifyTheParent) {
          }
          SendMessageW(c, kActionSelect, 1, 0);
        },
-       [](HWND c) { return Number(SendMessageW(c, TCM_GETCURSEL, 0, 0)); }, "1",
+       [](HWND c) { return Number(SendMessageW(c, TCM_GETCURSEL, 0, 0)); },
+       "1",
        {Note(TCN_SELCHANGING), Note(TCN_SELCHANGE)}},
-      {"static with SS_NOTIFY reports clicks", u"Static", SS_NOTIFY,
-       [](HWND c) { SendMessageW(c, kActionClick, 0, 0); }, Text, "", {Cmd(STN_CLICKED)}},
+      {"static with SS_NOTIFY reports clicks",
+       u"Static",
+       SS_NOTIFY,
+       [](HWND c) { SendMessageW(c, kActionClick, 0, 0); },
+       Text,
+       "",
+       {Cmd(STN_CLICKED)}},
   };
   for (const Case& c : cases) {
     SetFocus(nullptr);

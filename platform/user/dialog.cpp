@@ -75,7 +75,8 @@ bool AnswersDirectly(UINT message) {
     case 0x0037:  // WM_QUERYDRAGICON
     case 0x0039:  // WM_COMPAREITEM
       return true;
-    default: return message >= 0x0132 && message <= 0x0138;  // WM_CTLCOLOR*
+    default:
+      return message >= 0x0132 && message <= 0x0138;  // WM_CTLCOLOR*
   }
 }
 
@@ -102,9 +103,9 @@ HWND CreateDialogFromLayout(const DialogLayout& layout, HINSTANCE instance, HWND
   const std::u16string className = layout.className.empty() ? u"#32770" : layout.className;
   // The dialog's own fields must exist before any message reaches it: make the window with
   // the plain dialog procedure, then the template's class procedure when it has one.
-  const HWND dialog = CreateWindowExW(layout.exStyle, u"#32770", layout.caption.c_str(), layout.style & ~WS_VISIBLE,
-                                      frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
-                                      owner, nullptr, instance, nullptr);
+  const HWND dialog =
+      CreateWindowExW(layout.exStyle, u"#32770", layout.caption.c_str(), layout.style & ~WS_VISIBLE, frame.left,
+                      frame.top, frame.right - frame.left, frame.bottom - frame.top, owner, nullptr, instance, nullptr);
   if (!dialog) return nullptr;
   MakeDialog(dialog, fields);
   if (className != u"#32770") {
@@ -117,13 +118,14 @@ HWND CreateDialogFromLayout(const DialogLayout& layout, HINSTANCE instance, HWND
   HWND firstTabStop = nullptr;
   for (const DialogControl& control : layout.controls) {
     const RECT pixels = ToPixels(control.rect, fields.baseUnitX, fields.baseUnitY);
-    HWND made = CreateWindowExW(control.exStyle, control.className.c_str(), control.text.c_str(),
-                                control.style | WS_CHILD, pixels.left, pixels.top, pixels.right - pixels.left,
-                                pixels.bottom - pixels.top, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)),
-                                instance, nullptr);
+    HWND made =
+        CreateWindowExW(control.exStyle, control.className.c_str(), control.text.c_str(), control.style | WS_CHILD,
+                        pixels.left, pixels.top, pixels.right - pixels.left, pixels.bottom - pixels.top, dialog,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)), instance, nullptr);
     if (!made) {
       WNDCLASSW registered;
-      if (!GetClassInfoW(instance, control.className.c_str(), &registered)) made = CreatePlaceholder(control, pixels, dialog, instance);
+      if (!GetClassInfoW(instance, control.className.c_str(), &registered))
+        made = CreatePlaceholder(control, pixels, dialog, instance);
     }
     if (!made && !(layout.style & DS_NOFAILCREATE)) {
       DestroyWindow(dialog);
@@ -255,7 +257,8 @@ LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     GetDialogFields(dialog, &fields);
   }
   switch (message) {
-    case WM_INITDIALOG: return 0;
+    case WM_INITDIALOG:
+      return 0;
     case WM_CLOSE: {
       const HWND cancel = GetDlgItem(dialog, IDCANCEL);
       if (!cancel || IsWindowEnabled(cancel)) {
@@ -263,14 +266,16 @@ LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
-    case DM_GETDEFID: return MAKELRESULT(static_cast<WORD>(fields.defaultId), DC_HASDEFID);
+    case DM_GETDEFID:
+      return MAKELRESULT(static_cast<WORD>(fields.defaultId), DC_HASDEFID);
     case DM_SETDEFID:
       fields.defaultId = static_cast<int>(wParam);
       UpdateDialogFields(dialog, fields);
       return TRUE;
     case WM_GETFONT:
     case WM_SETFONT:
-    default: return DefWindowProcW(dialog, message, wParam, lParam);
+    default:
+      return DefWindowProcW(dialog, message, wParam, lParam);
   }
 }
 

@@ -184,7 +184,8 @@ void DrawStatic(Painter& p, HWND window, const RECT& r, uint32_t text) {
       if (bitmap.size() >= sizeof(BITMAPINFOHEADER)) {
         const auto* info = reinterpret_cast<const BITMAPINFO*>(bitmap.data());
         const BITMAPINFOHEADER& header = info->bmiHeader;
-        const size_t colours = header.biBitCount <= 8 ? (header.biClrUsed ? header.biClrUsed : (1u << header.biBitCount)) : 0;
+        const size_t colours =
+            header.biBitCount <= 8 ? (header.biClrUsed ? header.biClrUsed : (1u << header.biBitCount)) : 0;
         const size_t offset = header.biSize + colours * 4;
         if (offset < bitmap.size()) {
           const int height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
@@ -194,12 +195,22 @@ void DrawStatic(Painter& p, HWND window, const RECT& r, uint32_t text) {
       }
       return;
     }
-    case SS_ICON: p.Frame(r, kPictureBorder); return;
-    case SS_BLACKRECT: p.Fill(r, kPictureText); return;
-    case SS_GRAYRECT: p.Fill(r, kPictureBorder); return;
+    case SS_ICON:
+      p.Frame(r, kPictureBorder);
+      return;
+    case SS_BLACKRECT:
+      p.Fill(r, kPictureText);
+      return;
+    case SS_GRAYRECT:
+      p.Fill(r, kPictureBorder);
+      return;
     case SS_BLACKFRAME:
-    case SS_ETCHEDFRAME: p.Frame(r, kPictureBorder); return;
-    case SS_ETCHEDHORZ: p.Line(r.left, r.top, r.right, r.top, kPictureBorder); return;
+    case SS_ETCHEDFRAME:
+      p.Frame(r, kPictureBorder);
+      return;
+    case SS_ETCHEDHORZ:
+      p.Line(r.left, r.top, r.right, r.top, kPictureBorder);
+      return;
     default: {
       const int align = type == SS_CENTER ? 1 : type == SS_RIGHT ? 2 : 0;
       p.Text(window, RECT{r.left, r.top, r.right, r.top + p.LineHeight(window) + 2}, WindowText(window), text, align);
@@ -255,7 +266,9 @@ void DrawTrackbar(Painter& p, HWND window, const RECT& r) {
   const LONG position = static_cast<LONG>(SendMessageW(window, TBM_GETPOS, 0, 0));
   const bool vertical = Style(window) & TBS_VERT;
   const int length = vertical ? r.bottom - r.top - 10 : r.right - r.left - 10;
-  const int at = maximum > minimum ? static_cast<int>((position - minimum) * static_cast<int64_t>(length) / (maximum - minimum)) : 0;
+  const int at = maximum > minimum
+                     ? static_cast<int>((position - minimum) * static_cast<int64_t>(length) / (maximum - minimum))
+                     : 0;
   if (vertical) {
     const int cx = (r.left + r.right) / 2;
     p.Fill(RECT{cx - 2, r.top + 5, cx + 2, r.bottom - 5}, kPictureBorder);

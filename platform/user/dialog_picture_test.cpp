@@ -150,7 +150,8 @@ TEST_F(DialogPictureTest, ProbesFollowTheControlsAndTheirState) {
     EXPECT_EQ(picture->At(cx, cy) == kPictureText, dot) << id;
   }
   const RECT box = InPicture(254);
-  const RECT mark = {box.left + 2, (box.top + box.bottom - 13) / 2 + 2, box.left + 11, (box.top + box.bottom - 13) / 2 + 11};
+  const RECT mark = {box.left + 2, (box.top + box.bottom - 13) / 2 + 2, box.left + 11,
+                     (box.top + box.bottom - 13) / 2 + 11};
   EXPECT_GT(Count(*picture, mark, kPictureText), 4u);  // the check mark
 
   const RECT combo = InPicture(112);
@@ -167,7 +168,7 @@ TEST_F(DialogPictureTest, ProbesFollowTheControlsAndTheirState) {
   const auto second = RenderDialogPicture(sheet_);
   ASSERT_TRUE(second);
   const RECT list = InPicture(911);
-  EXPECT_EQ(second->At(list.left + 3, list.top + 2), kPictureWindow);       // row 0
+  EXPECT_EQ(second->At(list.left + 3, list.top + 2), kPictureWindow);  // row 0
   EXPECT_GT(Count(*second, RECT{list.left + 1, list.top + 18, list.right - 1, list.top + 30}, kPictureSelection), 100u);
   EXPECT_NE(second->At(combo.right - 4, combo.top + 4), kPictureButton);  // the first page is hidden
 }

@@ -75,8 +75,8 @@ class DialogTest : public vdtesting::PlatformTest {
 
 TEST_F(DialogTest, ModelessDialogHasTheTemplatesControlsAndGetsInitDialog) {
   const auto bytes = CompileDialog(kSettings);
-  HWND dialog = CreateDialogIndirectParamA(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()), nullptr,
-                                           Procedure, 4242);
+  HWND dialog =
+      CreateDialogIndirectParamA(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes.data()), nullptr, Procedure, 4242);
   ASSERT_NE(dialog, nullptr);
   // The template's font reaches the dialog before WM_INITDIALOG.
   EXPECT_EQ(log_.messages, (std::vector<UINT>{WM_SETFONT, WM_INITDIALOG}));
@@ -185,9 +185,15 @@ TEST_F(DialogTest, ItemNumbersTextAndButtons) {
     BOOL translated;
   };
   const Case numbers[] = {
-      {u"42", FALSE, 42, TRUE},          {u"  7", FALSE, 7, TRUE},          {u"-180", TRUE, static_cast<UINT>(-180), TRUE},
-      {u"-180", FALSE, 0, FALSE},        {u"12a", FALSE, 0, FALSE},         {u"", FALSE, 0, FALSE},
-      {u"4294967295", FALSE, 4294967295u, TRUE}, {u"4294967296", FALSE, 0, FALSE}, {u"2147483648", TRUE, 0, FALSE},
+      {u"42", FALSE, 42, TRUE},
+      {u"  7", FALSE, 7, TRUE},
+      {u"-180", TRUE, static_cast<UINT>(-180), TRUE},
+      {u"-180", FALSE, 0, FALSE},
+      {u"12a", FALSE, 0, FALSE},
+      {u"", FALSE, 0, FALSE},
+      {u"4294967295", FALSE, 4294967295u, TRUE},
+      {u"4294967296", FALSE, 0, FALSE},
+      {u"2147483648", TRUE, 0, FALSE},
       {u"-", TRUE, 0, FALSE},
   };
   for (const Case& c : numbers) {

@@ -94,7 +94,9 @@ LRESULT CALLBACK EditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
       Changed(window);
       return TRUE;
     }
-    case WM_CHAR: TypeCharacter(window, *state, static_cast<WCHAR>(wParam)); return 0;
+    case WM_CHAR:
+      TypeCharacter(window, *state, static_cast<WCHAR>(wParam));
+      return 0;
     case EM_GETSEL: {
       const DWORD start = static_cast<DWORD>(state->selectionStart), end = static_cast<DWORD>(state->selectionEnd);
       if (wParam) *reinterpret_cast<DWORD*>(wParam) = start;
@@ -119,19 +121,32 @@ LRESULT CALLBACK EditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
       ReplaceSelection(window, *state, text ? std::u16string(WideView(text)) : std::u16string{});
       return 0;
     }
-    case EM_SETLIMITTEXT: state->limit = wParam == 0 || wParam > kLargestLimit ? kLargestLimit : wParam; return 0;
-    case EM_GETLIMITTEXT: return static_cast<LRESULT>(state->limit);
-    case EM_GETMODIFY: return state->modified ? TRUE : FALSE;
-    case EM_SETMODIFY: state->modified = wParam != 0; return 0;
+    case EM_SETLIMITTEXT:
+      state->limit = wParam == 0 || wParam > kLargestLimit ? kLargestLimit : wParam;
+      return 0;
+    case EM_GETLIMITTEXT:
+      return static_cast<LRESULT>(state->limit);
+    case EM_GETMODIFY:
+      return state->modified ? TRUE : FALSE;
+    case EM_SETMODIFY:
+      state->modified = wParam != 0;
+      return 0;
     case EM_SETREADONLY: {
       const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
-      SetWindowLongPtrW(window, GWL_STYLE, wParam ? (style | ES_READONLY) : (style & ~static_cast<LONG_PTR>(ES_READONLY)));
+      SetWindowLongPtrW(window, GWL_STYLE,
+                        wParam ? (style | ES_READONLY) : (style & ~static_cast<LONG_PTR>(ES_READONLY)));
       return TRUE;
     }
-    case WM_SETFOCUS: NotifyParent(window, EN_SETFOCUS); return 0;
-    case WM_KILLFOCUS: NotifyParent(window, EN_KILLFOCUS); return 0;
-    case WM_GETDLGCODE: return 0x0001 | 0x0002 | 0x0080 | 0x0100;  // arrows, tab handling, chars, has-sel
-    default: return DefWindowProcW(window, message, wParam, lParam);
+    case WM_SETFOCUS:
+      NotifyParent(window, EN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      NotifyParent(window, EN_KILLFOCUS);
+      return 0;
+    case WM_GETDLGCODE:
+      return 0x0001 | 0x0002 | 0x0080 | 0x0100;  // arrows, tab handling, chars, has-sel
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
   }
 }
 

@@ -19,8 +19,8 @@ enum : UINT {
 
 VD_WINAPI BOOL WinHelpW(HWND window, LPCWSTR helpFile, UINT command, ULONG_PTR data);
 // Returns a value above 32 (success), as the shell does.
-VD_WINAPI HINSTANCE ShellExecuteW(HWND window, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters,
-                                  LPCWSTR directory, INT showCommand);
+VD_WINAPI HINSTANCE ShellExecuteW(HWND window, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory,
+                                  INT showCommand);
 
 namespace vdplatform {
 

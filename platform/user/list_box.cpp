@@ -49,22 +49,36 @@ LRESULT CALLBACK ListBoxProcedure(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_NCCREATE:
       SetControlState(window, std::make_shared<ListBoxState>((Style(window) & LBS_SORT) != 0));
       return DefWindowProcW(window, message, wParam, lParam);
-    default: break;
+    default:
+      break;
   }
   StringList& list = state->list;
-  const auto text = [lParam]() { return lParam ? std::u16string(WideView(reinterpret_cast<LPCWSTR>(lParam))) : std::u16string{}; };
+  const auto text = [lParam]() {
+    return lParam ? std::u16string(WideView(reinterpret_cast<LPCWSTR>(lParam))) : std::u16string{};
+  };
   switch (message) {
-    case LB_ADDSTRING: InvalidateRect(window, nullptr, TRUE); return list.Add(text());
-    case LB_INSERTSTRING: InvalidateRect(window, nullptr, TRUE); return list.Insert(static_cast<int>(wParam), text());
+    case LB_ADDSTRING:
+      InvalidateRect(window, nullptr, TRUE);
+      return list.Add(text());
+    case LB_INSERTSTRING:
+      InvalidateRect(window, nullptr, TRUE);
+      return list.Insert(static_cast<int>(wParam), text());
     case LB_DELETESTRING:
       if (!list.Delete(wParam)) return LB_ERR;
       InvalidateRect(window, nullptr, TRUE);
       return list.count();
-    case LB_RESETCONTENT: list.Clear(); InvalidateRect(window, nullptr, TRUE); return 0;
-    case LB_GETCOUNT: return list.count();
-    case LB_GETTEXT: return list.valid(wParam) ? CopyItem(list.at(wParam), lParam) : LRESULT{LB_ERR};
-    case LB_GETTEXTLEN: return list.valid(wParam) ? static_cast<LRESULT>(list.at(wParam).text.size()) : LRESULT{LB_ERR};
-    case LB_GETITEMDATA: return list.valid(wParam) ? list.at(wParam).data : LRESULT{LB_ERR};
+    case LB_RESETCONTENT:
+      list.Clear();
+      InvalidateRect(window, nullptr, TRUE);
+      return 0;
+    case LB_GETCOUNT:
+      return list.count();
+    case LB_GETTEXT:
+      return list.valid(wParam) ? CopyItem(list.at(wParam), lParam) : LRESULT{LB_ERR};
+    case LB_GETTEXTLEN:
+      return list.valid(wParam) ? static_cast<LRESULT>(list.at(wParam).text.size()) : LRESULT{LB_ERR};
+    case LB_GETITEMDATA:
+      return list.valid(wParam) ? list.at(wParam).data : LRESULT{LB_ERR};
     case LB_SETITEMDATA:
       if (!list.valid(wParam)) return LB_ERR;
       list.at(wParam).data = lParam;
@@ -110,7 +124,8 @@ LRESULT CALLBACK ListBoxProcedure(HWND window, UINT message, WPARAM wParam, LPAR
       InvalidateRect(window, nullptr, TRUE);
       return found;
     }
-    case LB_GETTOPINDEX: return list.top;
+    case LB_GETTOPINDEX:
+      return list.top;
     case LB_SETTOPINDEX:
       if (!list.valid(wParam) && wParam != 0) return LB_ERR;
       list.top = static_cast<int>(wParam);
@@ -121,9 +136,14 @@ LRESULT CALLBACK ListBoxProcedure(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_KILLFOCUS:
       if (Style(window) & LBS_NOTIFY) NotifyParent(window, LBN_KILLFOCUS);
       return 0;
-    case kActionSelect: UserSelect(window, list, wParam, false); return 0;
-    case kActionDoubleClick: UserSelect(window, list, wParam, true); return 0;
-    default: return DefWindowProcW(window, message, wParam, lParam);
+    case kActionSelect:
+      UserSelect(window, list, wParam, false);
+      return 0;
+    case kActionDoubleClick:
+      UserSelect(window, list, wParam, true);
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
   }
 }
 

@@ -32,7 +32,9 @@ struct ListViewState : ControlState {
   DWORD extendedStyle = 0;
 };
 
-bool ValidRow(const ListViewState& state, int index) { return index >= 0 && static_cast<size_t>(index) < state.rows.size(); }
+bool ValidRow(const ListViewState& state, int index) {
+  return index >= 0 && static_cast<size_t>(index) < state.rows.size();
+}
 
 std::u16string& CellText(Row& row, int column) {
   if (row.texts.size() <= static_cast<size_t>(column)) row.texts.resize(static_cast<size_t>(column) + 1);
@@ -114,7 +116,8 @@ LRESULT CALLBACK ListViewProcedure(HWND window, UINT message, WPARAM wParam, LPA
   }
   const int index = static_cast<int>(static_cast<INT_PTR>(wParam));
   switch (message) {
-    case LVM_GETITEMCOUNT: return static_cast<LRESULT>(state->rows.size());
+    case LVM_GETITEMCOUNT:
+      return static_cast<LRESULT>(state->rows.size());
     case LVM_INSERTCOLUMNW: {
       const auto* column = reinterpret_cast<const LVCOLUMNW*>(lParam);
       if (!column || index < 0) return -1;
@@ -153,7 +156,9 @@ LRESULT CALLBACK ListViewProcedure(HWND window, UINT message, WPARAM wParam, LPA
       return TRUE;
     }
     case LVM_GETCOLUMNWIDTH:
-      return index >= 0 && static_cast<size_t>(index) < state->columns.size() ? state->columns[static_cast<size_t>(index)].width : 0;
+      return index >= 0 && static_cast<size_t>(index) < state->columns.size()
+                 ? state->columns[static_cast<size_t>(index)].width
+                 : 0;
     case LVM_SETCOLUMNWIDTH: {
       if (index < 0 || static_cast<size_t>(index) >= state->columns.size()) return FALSE;
       int width = static_cast<int>(static_cast<short>(LOWORD(lParam)));
@@ -161,7 +166,8 @@ LRESULT CALLBACK ListViewProcedure(HWND window, UINT message, WPARAM wParam, LPA
         RECT client;
         GetClientRect(window, &client);
         int used = 0;
-        for (size_t i = 0; i < state->columns.size(); ++i) used += i == static_cast<size_t>(index) ? 0 : state->columns[i].width;
+        for (size_t i = 0; i < state->columns.size(); ++i)
+          used += i == static_cast<size_t>(index) ? 0 : state->columns[i].width;
         width = std::max<int>(0, client.right - used);
       }
       state->columns[static_cast<size_t>(index)].width = width;
@@ -189,10 +195,12 @@ LRESULT CALLBACK ListViewProcedure(HWND window, UINT message, WPARAM wParam, LPA
       if (!item || !ValidRow(*state, item->iItem) || item->iSubItem < 0) return FALSE;
       Row& row = state->rows[static_cast<size_t>(item->iItem)];
       if (message == LVM_SETITEMW) {
-        if ((item->mask & LVIF_TEXT) && item->pszText) CellText(row, item->iSubItem) = std::u16string(WideView(item->pszText));
+        if ((item->mask & LVIF_TEXT) && item->pszText)
+          CellText(row, item->iSubItem) = std::u16string(WideView(item->pszText));
         if (item->iSubItem == 0 && (item->mask & LVIF_PARAM)) row.data = item->lParam;
         if (item->iSubItem == 0 && (item->mask & LVIF_IMAGE)) row.image = item->iImage;
-        if (item->iSubItem == 0 && (item->mask & LVIF_STATE)) SetStates(window, *state, item->iItem, item->state, item->stateMask);
+        if (item->iSubItem == 0 && (item->mask & LVIF_STATE))
+          SetStates(window, *state, item->iItem, item->state, item->stateMask);
         InvalidateRect(window, nullptr, TRUE);
       } else {
         if (item->mask & LVIF_TEXT) CopyOut(CellText(row, item->iSubItem), item->pszText, item->cchTextMax);
@@ -205,14 +213,16 @@ LRESULT CALLBACK ListViewProcedure(HWND window, UINT message, WPARAM wParam, LPA
     case LVM_SETITEMTEXTW: {
       const auto* item = reinterpret_cast<const LVITEMW*>(lParam);
       if (!item || !ValidRow(*state, index) || item->iSubItem < 0) return FALSE;
-      CellText(state->rows[static_cast<size_t>(index)], item->iSubItem) = item->pszText ? std::u16string(WideView(item->pszText)) : u"";
+      CellText(state->rows[static_cast<size_t>(index)], item->iSubItem) =
+          item->pszText ? std::u16string(WideView(item->pszText)) : u"";
       InvalidateRect(window, nullptr, TRUE);
       return TRUE;
     }
     case LVM_GETITEMTEXTW: {
       auto* item = reinterpret_cast<LVITEMW*>(lParam);
       if (!item || !ValidRow(*state, index) || item->iSubItem < 0) return 0;
-      return CopyOut(CellText(state->rows[static_cast<size_t>(index)], item->iSubItem), item->pszText, item->cchTextMax);
+      return CopyOut(CellText(state->rows[static_cast<size_t>(index)], item->iSubItem), item->pszText,
+                     item->cchTextMax);
     }
     case LVM_SETITEMSTATE: {
       const auto* item = reinterpret_cast<const LVITEMW*>(lParam);
@@ -221,9 +231,12 @@ LRESULT CALLBACK ListViewProcedure(HWND window, UINT message, WPARAM wParam, LPA
       return TRUE;
     }
     case LVM_GETITEMSTATE:
-      return ValidRow(*state, index) ? static_cast<LRESULT>(state->rows[static_cast<size_t>(index)].state & static_cast<UINT>(lParam)) : 0;
+      return ValidRow(*state, index)
+                 ? static_cast<LRESULT>(state->rows[static_cast<size_t>(index)].state & static_cast<UINT>(lParam))
+                 : 0;
     case LVM_GETSELECTEDCOUNT:
-      return std::count_if(state->rows.begin(), state->rows.end(), [](const Row& row) { return row.state & LVIS_SELECTED; });
+      return std::count_if(state->rows.begin(), state->rows.end(),
+                           [](const Row& row) { return row.state & LVIS_SELECTED; });
     case LVM_GETNEXTITEM: {
       const UINT flags = LOWORD(lParam) & (LVNI_SELECTED | LVNI_FOCUSED);
       for (int i = std::max(index + 1, 0); static_cast<size_t>(i) < state->rows.size(); ++i) {
@@ -240,7 +253,8 @@ LRESULT CALLBACK ListViewProcedure(HWND window, UINT message, WPARAM wParam, LPA
         if ((find->flags & LVFI_STRING) && find->psz) {
           const std::u16string& text = CellText(row, 0);
           const std::u16string_view wanted = WideView(find->psz);
-          if ((find->flags & LVFI_PARTIAL) ? EqualNoCase(std::u16string_view(text).substr(0, wanted.size()), wanted) && text.size() >= wanted.size()
+          if ((find->flags & LVFI_PARTIAL) ? EqualNoCase(std::u16string_view(text).substr(0, wanted.size()), wanted) &&
+                                                 text.size() >= wanted.size()
                                            : EqualNoCase(text, wanted)) {
             return i;
           }
@@ -274,14 +288,16 @@ LRESULT CALLBACK ListViewProcedure(HWND window, UINT message, WPARAM wParam, LPA
       InvalidateRect(window, nullptr, TRUE);
       return TRUE;
     }
-    case LVM_ENSUREVISIBLE: return ValidRow(*state, index) ? TRUE : FALSE;
+    case LVM_ENSUREVISIBLE:
+      return ValidRow(*state, index) ? TRUE : FALSE;
     case LVM_SETEXTENDEDLISTVIEWSTYLE: {
       const DWORD previous = state->extendedStyle;
       const DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFFu;
       state->extendedStyle = (previous & ~mask) | (static_cast<DWORD>(lParam) & mask);
       return previous;
     }
-    case LVM_GETEXTENDEDLISTVIEWSTYLE: return state->extendedStyle;
+    case LVM_GETEXTENDEDLISTVIEWSTYLE:
+      return state->extendedStyle;
     case WM_SETFOCUS: {
       NMHDR header = {};
       NotifyParentCommon(window, &header, NM_SETFOCUS);
@@ -292,13 +308,18 @@ LRESULT CALLBACK ListViewProcedure(HWND window, UINT message, WPARAM wParam, LPA
       NotifyParentCommon(window, &header, NM_KILLFOCUS);
       return 0;
     }
-    case kActionSelect: UserActivate(window, *state, index, NM_CLICK); return 0;
+    case kActionSelect:
+      UserActivate(window, *state, index, NM_CLICK);
+      return 0;
     case kActionDoubleClick:
       UserActivate(window, *state, index, NM_CLICK);
       UserActivate(window, *state, index, NM_DBLCLK);
       return 0;
-    case kActionClick: UserActivate(window, *state, -1, NM_CLICK); return 0;
-    default: return DefWindowProcW(window, message, wParam, lParam);
+    case kActionClick:
+      UserActivate(window, *state, -1, NM_CLICK);
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
   }
 }
 

@@ -178,7 +178,9 @@ HMENU LoadMenuIndirectW(const void* menuTemplate) {
 
 HMENU LoadMenuIndirectA(const void* menuTemplate) { return LoadMenuIndirectW(menuTemplate); }
 
-HMENU LoadMenuW(HINSTANCE module, LPCWSTR name) { return LoadFromResource(module, FindResourceW(module, name, RT_MENU)); }
+HMENU LoadMenuW(HINSTANCE module, LPCWSTR name) {
+  return LoadFromResource(module, FindResourceW(module, name, RT_MENU));
+}
 
 HMENU LoadMenuA(HINSTANCE module, LPCSTR name) {
   return LoadFromResource(module, FindResourceA(module, name, RT_MENUA));

@@ -23,12 +23,18 @@ Shown& Boxes() {
 // The buttons of a box type, left to right.
 std::vector<int> Buttons(UINT type) {
   switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {1, 2};            // IDOK, IDCANCEL
-    case MB_ABORTRETRYIGNORE: return {3, 4, 5};  // IDABORT, IDRETRY, IDIGNORE
-    case MB_YESNOCANCEL: return {6, 7, 2};       // IDYES, IDNO, IDCANCEL
-    case MB_YESNO: return {6, 7};
-    case MB_RETRYCANCEL: return {4, 2};
-    default: return {1};
+    case MB_OKCANCEL:
+      return {1, 2};  // IDOK, IDCANCEL
+    case MB_ABORTRETRYIGNORE:
+      return {3, 4, 5};  // IDABORT, IDRETRY, IDIGNORE
+    case MB_YESNOCANCEL:
+      return {6, 7, 2};  // IDYES, IDNO, IDCANCEL
+    case MB_YESNO:
+      return {6, 7};
+    case MB_RETRYCANCEL:
+      return {4, 2};
+    default:
+      return {1};
   }
 }
 

@@ -28,8 +28,8 @@ class PrinterProperties : public spoolertest::SpoolerTest {
     auto config = HostPath(reinterpret_cast<const DRIVER_INFO_2W*>(buffer.data())->pConfigFile);
     ASSERT_TRUE(config);
     // The installed module file is the shared object behind the Windows name.
-    std::filesystem::copy_file(std::filesystem::path(VD_TEST_MODULE_DIR) / "TESTUI.so", config->replace_extension(".so"),
-                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(std::filesystem::path(VD_TEST_MODULE_DIR) / "TESTUI.so",
+                               config->replace_extension(".so"), std::filesystem::copy_options::overwrite_existing);
   }
   void TearDown() override {
     ClosePrinter(printer_);
@@ -52,9 +52,11 @@ TEST_F(PrinterProperties, DocumentPropertiesSilentAndWithTheSheet) {
 
   Machine().dialogActions.push_back([](HWND sheet) { EXPECT_TRUE(Robot(sheet).Ok()); });
   EXPECT_EQ(DocumentPropertiesW(nullptr, printer_, nullptr, &out, nullptr, DM_COPY | DM_PROMPT), IDOK);
-  EXPECT_EQ(DocumentPropertiesW(nullptr, printer_, nullptr, &out, nullptr, DM_COPY | DM_PROMPT), IDCANCEL);  // no script: Cancel
-  EXPECT_EQ(Log(), "silent 0\nsilent 2\ndocument 0\ndocument 1\ndocument 3\ndocument 2\n"
-                   "document 0\ndocument 1\ndocument 3\ndocument 2\n");
+  EXPECT_EQ(DocumentPropertiesW(nullptr, printer_, nullptr, &out, nullptr, DM_COPY | DM_PROMPT),
+            IDCANCEL);  // no script: Cancel
+  EXPECT_EQ(Log(),
+            "silent 0\nsilent 2\ndocument 0\ndocument 1\ndocument 3\ndocument 2\n"
+            "document 0\ndocument 1\ndocument 3\ndocument 2\n");
 }
 
 TEST_F(PrinterProperties, PrinterPropertiesShowsTheDeviceSheet) {

@@ -99,7 +99,8 @@ bool EnsurePage(HWND sheet, SheetState& state, size_t index) {
   }
   DialogLayout layout = record->layout;
   layout.style = (layout.style & ~(WS_POPUP | WS_CAPTION | WS_VISIBLE | WS_SYSMENU)) | WS_CHILD;
-  const HWND window = CreateDialogFromLayout(layout, page->hInstance, sheet, page->pfnDlgProc, reinterpret_cast<LPARAM>(page));
+  const HWND window =
+      CreateDialogFromLayout(layout, page->hInstance, sheet, page->pfnDlgProc, reinterpret_cast<LPARAM>(page));
   if (!window) return false;
   // The sheet may have changed while the page initialised itself.
   auto current = Sheet(sheet);
@@ -196,11 +197,20 @@ INT_PTR CALLBACK SheetProcedure(HWND sheet, UINT message, WPARAM wParam, LPARAM 
   switch (message) {
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
-        case IDOK: PressOk(sheet, *state); return TRUE;
-        case IDCANCEL: PressCancel(sheet, *state); return TRUE;
-        case IDC_SHEET_APPLY: PressApply(sheet, *state); return TRUE;
-        case IDHELP: Notify(sheet, CurrentWindow(*state), PSN_HELP, 0); return TRUE;
-        default: return FALSE;
+        case IDOK:
+          PressOk(sheet, *state);
+          return TRUE;
+        case IDCANCEL:
+          PressCancel(sheet, *state);
+          return TRUE;
+        case IDC_SHEET_APPLY:
+          PressApply(sheet, *state);
+          return TRUE;
+        case IDHELP:
+          Notify(sheet, CurrentWindow(*state), PSN_HELP, 0);
+          return TRUE;
+        default:
+          return FALSE;
       }
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
@@ -208,7 +218,8 @@ INT_PTR CALLBACK SheetProcedure(HWND sheet, UINT message, WPARAM wParam, LPARAM 
       if (header->code == TCN_SELCHANGING) return Answer(sheet, LeaveCurrent(sheet, *state) ? FALSE : TRUE);
       if (header->code == TCN_SELCHANGE) {
         const auto index = static_cast<size_t>(SendMessageW(state->tab, TCM_GETCURSEL, 0, 0));
-        if (!Activate(sheet, *state, index)) SendMessageW(state->tab, TCM_SETCURSEL, static_cast<WPARAM>(state->current), 0);
+        if (!Activate(sheet, *state, index))
+          SendMessageW(state->tab, TCM_SETCURSEL, static_cast<WPARAM>(state->current), 0);
       }
       return TRUE;
     }
@@ -220,16 +231,23 @@ INT_PTR CALLBACK SheetProcedure(HWND sheet, UINT message, WPARAM wParam, LPARAM 
       state->changed.erase(reinterpret_cast<HWND>(wParam));
       if (state->changed.empty()) EnableWindow(GetDlgItem(sheet, IDC_SHEET_APPLY), FALSE);
       return Answer(sheet, TRUE);
-    case PSM_APPLY: return Answer(sheet, PressApply(sheet, *state));
+    case PSM_APPLY:
+      return Answer(sheet, PressApply(sheet, *state));
     case PSM_PRESSBUTTON: {
-      const int id = wParam == PSBTN_OK ? IDOK : wParam == PSBTN_CANCEL ? IDCANCEL : wParam == PSBTN_APPLYNOW ? IDC_SHEET_APPLY : wParam == PSBTN_HELP ? IDHELP : 0;
+      const int id = wParam == PSBTN_OK         ? IDOK
+                     : wParam == PSBTN_CANCEL   ? IDCANCEL
+                     : wParam == PSBTN_APPLYNOW ? IDC_SHEET_APPLY
+                     : wParam == PSBTN_HELP     ? IDHELP
+                                                : 0;
       if (const HWND button = GetDlgItem(sheet, id)) SendMessageW(button, BM_CLICK, 0, 0);
       return Answer(sheet, TRUE);
     }
     case PSM_SETCURSEL: {
       size_t index = wParam;
       if (lParam) {
-        for (index = 0; index < state->pages.size() && state->pages[index].handle != reinterpret_cast<HPROPSHEETPAGE>(lParam); ++index) {
+        for (index = 0;
+             index < state->pages.size() && state->pages[index].handle != reinterpret_cast<HPROPSHEETPAGE>(lParam);
+             ++index) {
         }
       }
       if (index >= state->pages.size() || !LeaveCurrent(sheet, *state)) return Answer(sheet, FALSE);
@@ -246,7 +264,9 @@ INT_PTR CALLBACK SheetProcedure(HWND sheet, UINT message, WPARAM wParam, LPARAM 
     case PSM_REMOVEPAGE: {
       size_t index = wParam;
       if (lParam) {
-        for (index = 0; index < state->pages.size() && state->pages[index].handle != reinterpret_cast<HPROPSHEETPAGE>(lParam); ++index) {
+        for (index = 0;
+             index < state->pages.size() && state->pages[index].handle != reinterpret_cast<HPROPSHEETPAGE>(lParam);
+             ++index) {
         }
       }
       if (index >= state->pages.size()) return Answer(sheet, FALSE);
@@ -267,17 +287,22 @@ INT_PTR CALLBACK SheetProcedure(HWND sheet, UINT message, WPARAM wParam, LPARAM 
     case PSM_QUERYSIBLINGS:
       for (const SheetPage& page : state->pages) {
         if (!page.window) continue;
-        if (const LRESULT answer = SendMessageW(page.window, PSM_QUERYSIBLINGS, wParam, lParam)) return Answer(sheet, answer);
+        if (const LRESULT answer = SendMessageW(page.window, PSM_QUERYSIBLINGS, wParam, lParam))
+          return Answer(sheet, answer);
       }
       return Answer(sheet, 0);
     case PSM_CANCELTOCLOSE:
       EnableWindow(GetDlgItem(sheet, IDCANCEL), FALSE);
       SetDlgItemTextW(sheet, IDOK, u"Close");
       return Answer(sheet, 0);
-    case PSM_GETCURRENTPAGEHWND: return Answer(sheet, reinterpret_cast<LRESULT>(CurrentWindow(*state)));
-    case PSM_GETTABCONTROL: return Answer(sheet, reinterpret_cast<LRESULT>(state->tab));
+    case PSM_GETCURRENTPAGEHWND:
+      return Answer(sheet, reinterpret_cast<LRESULT>(CurrentWindow(*state)));
+    case PSM_GETTABCONTROL:
+      return Answer(sheet, reinterpret_cast<LRESULT>(state->tab));
     case PSM_SETTITLEW: {
-      std::u16string title = IS_INTRESOURCE(reinterpret_cast<LPCWSTR>(lParam)) ? std::u16string{} : std::u16string(WideView(reinterpret_cast<LPCWSTR>(lParam)));
+      std::u16string title = IS_INTRESOURCE(reinterpret_cast<LPCWSTR>(lParam))
+                                 ? std::u16string{}
+                                 : std::u16string(WideView(reinterpret_cast<LPCWSTR>(lParam)));
       if (wParam & 0x1) title = u"Properties for " + title;  // PSH_PROPTITLE
       SetWindowTextW(sheet, title.c_str());
       return Answer(sheet, 0);
@@ -289,13 +314,15 @@ INT_PTR CALLBACK SheetProcedure(HWND sheet, UINT message, WPARAM wParam, LPARAM 
       for (const SheetPage& page : pages) ReleasePage(page.handle);
       return FALSE;
     }
-    default: return FALSE;
+    default:
+      return FALSE;
   }
 }
 
 HWND MakeButton(HWND sheet, int id, const char16_t* text, int x, int y, DWORD style, HFONT font) {
-  HWND button = CreateWindowExW(0, u"Button", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, x, y, kButtonWidth,
-                                kButtonHeight, sheet, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+  HWND button =
+      CreateWindowExW(0, u"Button", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, x, y, kButtonWidth, kButtonHeight,
+                      sheet, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
   SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   return button;
 }
@@ -326,8 +353,9 @@ HWND CreateSheetWindow(const std::vector<HPROPSHEETPAGE>& handles, const SheetOp
   if (!font) font = DialogFont(u"MS Shell Dlg", 8);
   const int width = pageWidth + 4 * kMargin;
   const int height = kMargin + kTabHeight + pageHeight + 2 * kMargin + kButtonHeight + kMargin;
-  const HWND sheet = CreateWindowExW(WS_EX_CONTROLPARENT, u"#32770", options.caption.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU,
-                                     0, 0, width, height, options.owner, nullptr, nullptr, nullptr);
+  const HWND sheet =
+      CreateWindowExW(WS_EX_CONTROLPARENT, u"#32770", options.caption.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0,
+                      width, height, options.owner, nullptr, nullptr, nullptr);
   if (!sheet) {
     for (HPROPSHEETPAGE handle : pages) ReleasePage(handle);
     return nullptr;
@@ -361,7 +389,8 @@ HWND CreateSheetWindow(const std::vector<HPROPSHEETPAGE>& handles, const SheetOp
   MakeButton(sheet, IDCANCEL, u"Cancel", x, y, 0, font);
   x -= kButtonWidth + kButtonGap;
   MakeButton(sheet, IDOK, u"OK", x, y, BS_DEFPUSHBUTTON, font);
-  const size_t start = static_cast<size_t>(std::clamp<int>(options.startPage, 0, static_cast<int>(state->pages.size()) - 1));
+  const size_t start =
+      static_cast<size_t>(std::clamp<int>(options.startPage, 0, static_cast<int>(state->pages.size()) - 1));
   if (!Activate(sheet, *state, start) && !Activate(sheet, *state, 0)) {
     DestroyWindow(sheet);
     return nullptr;

@@ -89,9 +89,12 @@ INT_PTR CALLBACK PageProcedure(HWND page, UINT message, WPARAM wParam, LPARAM lP
       SetWindowLongPtrW(page, DWLP_USER, 1);  // filled: edits from now on are the user's
       return TRUE;
     }
-    case WM_DESTROY: Log(PageName(page) + " DESTROY"); return FALSE;
+    case WM_DESTROY:
+      Log(PageName(page) + " DESTROY");
+      return FALSE;
     case WM_COMMAND:
-      if (LOWORD(wParam) == 227 && HIWORD(wParam) == EN_CHANGE && GetWindowLongPtrW(page, DWLP_USER)) SendMessageW(GetParent(page), PSM_CHANGED, reinterpret_cast<WPARAM>(page), 0);
+      if (LOWORD(wParam) == 227 && HIWORD(wParam) == EN_CHANGE && GetWindowLongPtrW(page, DWLP_USER))
+        SendMessageW(GetParent(page), PSM_CHANGED, reinterpret_cast<WPARAM>(page), 0);
       if (LOWORD(wParam) == 1019 && HIWORD(wParam) == BN_CLICKED) {
         Log(PageName(page) + " NAME " +
             std::to_string(DialogBoxParamW(gModule, MAKEINTRESOURCEW(300), page, NameProcedure,
@@ -102,7 +105,9 @@ INT_PTR CALLBACK PageProcedure(HWND page, UINT message, WPARAM wParam, LPARAM lP
       const auto* notify = reinterpret_cast<const PSHNOTIFY*>(lParam);
       LRESULT answer = 0;
       switch (notify->hdr.code) {
-        case PSN_SETACTIVE: Log(PageName(page) + " SETACTIVE"); break;
+        case PSN_SETACTIVE:
+          Log(PageName(page) + " SETACTIVE");
+          break;
         case PSN_KILLACTIVE:
           Log(PageName(page) + " KILLACTIVE");
           answer = gKillActiveAnswer;
@@ -110,17 +115,26 @@ INT_PTR CALLBACK PageProcedure(HWND page, UINT message, WPARAM wParam, LPARAM lP
         case PSN_APPLY:
           Log(PageName(page) + " APPLY " + std::to_string(notify->lParam));
           answer = gApplyAnswer;
-          if (answer == PSNRET_NOERROR && gInfo) gInfo->pfnComPropSheet(gInfo->hComPropSheet, CPSFUNC_SET_RESULT, 0, CPSUI_OK);
+          if (answer == PSNRET_NOERROR && gInfo)
+            gInfo->pfnComPropSheet(gInfo->hComPropSheet, CPSFUNC_SET_RESULT, 0, CPSUI_OK);
           break;
-        case PSN_RESET: Log(PageName(page) + " RESET"); break;
-        case PSN_QUERYCANCEL: Log(PageName(page) + " QUERYCANCEL"); break;
-        case PSN_HELP: Log(PageName(page) + " HELP"); break;
-        default: return FALSE;
+        case PSN_RESET:
+          Log(PageName(page) + " RESET");
+          break;
+        case PSN_QUERYCANCEL:
+          Log(PageName(page) + " QUERYCANCEL");
+          break;
+        case PSN_HELP:
+          Log(PageName(page) + " HELP");
+          break;
+        default:
+          return FALSE;
       }
       SetWindowLongPtrW(page, DWLP_MSGRESULT, answer);
       return TRUE;
     }
-    default: return FALSE;
+    default:
+      return FALSE;
   }
 }
 
@@ -146,7 +160,8 @@ LONG CALLBACK TestSheets(PPROPSHEETUI_INFO info, LPARAM lParam) {
         page.lParam = index;
         page.pfnCallback = PageCallback;
         HPROPSHEETPAGE handle = CreatePropertySheetPageW(&page);
-        if (!handle || !info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_HPROPSHEETPAGE, reinterpret_cast<LPARAM>(handle), 0)) {
+        if (!handle || !info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_HPROPSHEETPAGE,
+                                              reinterpret_cast<LPARAM>(handle), 0)) {
           return -1;
         }
       }
@@ -168,7 +183,8 @@ LONG CALLBACK TestSheets(PPROPSHEETUI_INFO info, LPARAM lParam) {
       Log("DESTROY " + std::to_string(lParam));
       gInfo = nullptr;
       return 1;
-    default: return -1;
+    default:
+      return -1;
   }
 }
 
@@ -208,7 +224,8 @@ class PropertySheet : public vdtesting::PlatformTest {
 };
 
 TEST_F(PropertySheet, NotificationOrderForOkCancelAndApply) {
-  const std::vector<std::string> opening = {"INIT", "p1 ADDREF", "p2 ADDREF", "HEADER", "p1 CREATE", "p1 INITDIALOG", "p1 SETACTIVE"};
+  const std::vector<std::string> opening = {"INIT",      "p1 ADDREF",     "p2 ADDREF",   "HEADER",
+                                            "p1 CREATE", "p1 INITDIALOG", "p1 SETACTIVE"};
   const std::vector<std::string> closing = {"p1 DESTROY", "p1 RELEASE", "p2 RELEASE"};
   struct Case {
     const char* name;
@@ -219,9 +236,18 @@ TEST_F(PropertySheet, NotificationOrderForOkCancelAndApply) {
     DWORD result;
   };
   const Case cases[] = {
-      {"OK", [](Robot& r) { EXPECT_TRUE(r.Ok()); }, {"p1 KILLACTIVE", "p1 APPLY 1"}, CPSUI_OK, {"SET_RESULT 1", "DESTROY 1"}, 1},
-      {"Cancel", [](Robot& r) { EXPECT_TRUE(r.Cancel()); }, {"p1 QUERYCANCEL", "p1 RESET"}, CPSUI_CANCEL,
-       {"SET_RESULT 0", "DESTROY 0"}, 0},
+      {"OK",
+       [](Robot& r) { EXPECT_TRUE(r.Ok()); },
+       {"p1 KILLACTIVE", "p1 APPLY 1"},
+       CPSUI_OK,
+       {"SET_RESULT 1", "DESTROY 1"},
+       1},
+      {"Cancel",
+       [](Robot& r) { EXPECT_TRUE(r.Cancel()); },
+       {"p1 QUERYCANCEL", "p1 RESET"},
+       CPSUI_CANCEL,
+       {"SET_RESULT 0", "DESTROY 0"},
+       0},
       {"Apply then Cancel keeps the applied result",
        [](Robot& r) {
          EXPECT_FALSE(r.Apply());  // nothing changed yet: Apply is disabled
@@ -230,8 +256,10 @@ TEST_F(PropertySheet, NotificationOrderForOkCancelAndApply) {
          EXPECT_FALSE(r.Apply());  // disabled again after applying
          EXPECT_TRUE(r.Cancel());
        },
-       {"p1 KILLACTIVE", "p1 APPLY 0", "p1 SETACTIVE", "p1 QUERYCANCEL", "p1 RESET"}, CPSUI_CANCEL,
-       {"SET_RESULT 1", "DESTROY 0"}, 1},
+       {"p1 KILLACTIVE", "p1 APPLY 0", "p1 SETACTIVE", "p1 QUERYCANCEL", "p1 RESET"},
+       CPSUI_CANCEL,
+       {"SET_RESULT 1", "DESTROY 0"},
+       1},
       {"Help goes to the current page",
        [](Robot& r) {
          EXPECT_TRUE(r.Help());
@@ -239,8 +267,11 @@ TEST_F(PropertySheet, NotificationOrderForOkCancelAndApply) {
          EXPECT_FALSE(r.Help());  // the second page has no help
          EXPECT_TRUE(r.Cancel());
        },
-       {"p1 HELP", "p1 KILLACTIVE", "p2 CREATE", "p2 INITDIALOG", "p2 SETACTIVE", "p2 QUERYCANCEL", "p1 RESET", "p2 RESET"},
-       CPSUI_CANCEL, {"SET_RESULT 0", "DESTROY 0"}, 0},
+       {"p1 HELP", "p1 KILLACTIVE", "p2 CREATE", "p2 INITDIALOG", "p2 SETACTIVE", "p2 QUERYCANCEL", "p1 RESET",
+        "p2 RESET"},
+       CPSUI_CANCEL,
+       {"SET_RESULT 0", "DESTROY 0"},
+       0},
   };
   for (const Case& c : cases) {
     events_.clear();
@@ -342,7 +373,8 @@ TEST_F(PropertySheet, SheetsWithoutPagesOrFailingInitReportErrors) {
     LONG returned;
   };
   const Case cases[] = {
-      {"INIT fails", [](PPROPSHEETUI_INFO info, LPARAM) -> LONG { return info->Reason == PROPSHEETUI_REASON_INIT ? -1 : 1; },
+      {"INIT fails",
+       [](PPROPSHEETUI_INFO info, LPARAM) -> LONG { return info->Reason == PROPSHEETUI_REASON_INIT ? -1 : 1; },
        ERR_CPSUI_GETLASTERROR},
       {"no pages", [](PPROPSHEETUI_INFO, LPARAM) -> LONG { return 1; }, ERR_CPSUI_NO_PROPSHEETPAGE},
       {"no function", nullptr, ERR_CPSUI_GETLASTERROR},

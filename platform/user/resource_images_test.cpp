@@ -18,9 +18,9 @@ TEST_F(ResourceImagesTest, BitmapIsThePackedDib) {
   ASSERT_NE(bitmap, nullptr);
   const auto dib = ResourceBitmapData(bitmap);
   ASSERT_EQ(dib.size(), 64u);
-  EXPECT_EQ(U32(dib, 4), 4u);   // width
-  EXPECT_EQ(U32(dib, 8), 2u);   // height
-  EXPECT_EQ(dib[40], 255);      // first pixel of the bottom row: blue
+  EXPECT_EQ(U32(dib, 4), 4u);  // width
+  EXPECT_EQ(U32(dib, 8), 2u);  // height
+  EXPECT_EQ(dib[40], 255);     // first pixel of the bottom row: blue
   EXPECT_TRUE(FreeResourceBitmap(bitmap));
   EXPECT_TRUE(ResourceBitmapData(bitmap).empty());
   EXPECT_EQ(LoadBitmapW(nullptr, MAKEINTRESOURCEW(301)), nullptr);

@@ -80,7 +80,8 @@ int Robot::Selection(int id) const {
   const std::u16string kind = WindowClassName(control);
   if (kind == u"ComboBox") return static_cast<int>(SendMessageW(control, CB_GETCURSEL, 0, 0));
   if (kind == u"ListBox") return static_cast<int>(SendMessageW(control, LB_GETCURSEL, 0, 0));
-  if (kind == WC_LISTVIEWW) return static_cast<int>(SendMessageW(control, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+  if (kind == WC_LISTVIEWW)
+    return static_cast<int>(SendMessageW(control, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
   if (kind == WC_TABCONTROLW) return static_cast<int>(SendMessageW(control, TCM_GETCURSEL, 0, 0));
   if (kind == TRACKBAR_CLASSW) return static_cast<int>(SendMessageW(control, TBM_GETPOS, 0, 0));
   if (kind == UPDOWN_CLASSW) return static_cast<int>(SendMessageW(control, UDM_GETPOS32, 0, 0));

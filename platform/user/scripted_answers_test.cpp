@@ -49,7 +49,8 @@ TEST_F(ScriptedAnswers, MessageBoxesTakeTheScriptOrTheirDefaultButton) {
 
 TEST_F(ScriptedAnswers, ColourAndFontPickersReturnTheScriptedChoice) {
   COLORREF custom[16] = {};
-  CHOOSECOLORW color = {sizeof color, nullptr, nullptr, 0x123456, custom, CC_RGBINIT | CC_FULLOPEN, 0, nullptr, nullptr};
+  CHOOSECOLORW color = {sizeof color, nullptr, nullptr, 0x123456, custom, CC_RGBINIT | CC_FULLOPEN, 0,
+                        nullptr,      nullptr};
   Machine().colorAnswers = {0x0000FF, -1};
   EXPECT_TRUE(ChooseColorW(&color));
   EXPECT_EQ(color.rgbResult, 0x0000FFu);
@@ -87,7 +88,8 @@ TEST_F(ScriptedAnswers, HelpAndShellCallsAreRecorded) {
   const DWORD table[] = {112, 5031, 114, 5032, 0, 0};
   EXPECT_TRUE(WinHelpW(nullptr, u"C:\\help.hlp", HELP_CONTEXT, 5029));
   EXPECT_TRUE(WinHelpW(nullptr, u"C:\\help.hlp", HELP_WM_HELP, reinterpret_cast<ULONG_PTR>(table)));
-  EXPECT_GT(reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, u"open", u"http://support.example", nullptr, nullptr, 1)), 32);
+  EXPECT_GT(reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, u"open", u"http://support.example", nullptr, nullptr, 1)),
+            32);
   const auto help = HelpRequests();
   ASSERT_EQ(help.size(), 2u);
   EXPECT_EQ(help[0].data, std::vector<DWORD>{5029});

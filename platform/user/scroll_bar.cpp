@@ -18,7 +18,8 @@ struct ScrollBarState : ControlState {
 };
 
 int Clamp(const ScrollBarState& state, int position) {
-  const int top = state.page ? std::max(state.minimum, state.maximum - static_cast<int>(state.page) + 1) : state.maximum;
+  const int top =
+      state.page ? std::max(state.minimum, state.maximum - static_cast<int>(state.page) + 1) : state.maximum;
   return std::clamp(position, std::min(state.minimum, top), std::max(state.minimum, top));
 }
 
@@ -37,7 +38,8 @@ LRESULT CALLBACK ScrollBarProcedure(HWND window, UINT message, WPARAM wParam, LP
       if (lParam) InvalidateRect(window, nullptr, TRUE);
       return previous;
     }
-    case SBM_GETPOS: return state->position;
+    case SBM_GETPOS:
+      return state->position;
     case SBM_SETRANGE:
     case SBM_SETRANGEREDRAW:
       state->minimum = static_cast<int>(wParam);
@@ -72,11 +74,14 @@ LRESULT CALLBACK ScrollBarProcedure(HWND window, UINT message, WPARAM wParam, LP
       const WORD code = static_cast<WORD>(wParam);
       const WORD position = (code == SB_THUMBPOSITION || code == SB_THUMBTRACK) ? static_cast<WORD>(lParam) : 0;
       const HWND parent = GetParent(window);
-      SendMessageW(parent, vertical ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, position), reinterpret_cast<LPARAM>(window));
-      SendMessageW(parent, vertical ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), reinterpret_cast<LPARAM>(window));
+      SendMessageW(parent, vertical ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, position),
+                   reinterpret_cast<LPARAM>(window));
+      SendMessageW(parent, vertical ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0),
+                   reinterpret_cast<LPARAM>(window));
       return 0;
     }
-    default: return DefWindowProcW(window, message, wParam, lParam);
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
   }
 }
 

@@ -58,14 +58,18 @@ LRESULT CALLBACK StaticProcedure(HWND window, UINT message, WPARAM wParam, LPARA
       return reinterpret_cast<LRESULT>(previous);
     }
     case STM_GETIMAGE:
-    case STM_GETICON: return reinterpret_cast<LRESULT>(state->image);
+    case STM_GETICON:
+      return reinterpret_cast<LRESULT>(state->image);
     case kActionClick:
-      if ((GetWindowLongPtrW(window, GWL_STYLE) & SS_NOTIFY) && IsWindowEnabled(window)) NotifyParent(window, STN_CLICKED);
+      if ((GetWindowLongPtrW(window, GWL_STYLE) & SS_NOTIFY) && IsWindowEnabled(window))
+        NotifyParent(window, STN_CLICKED);
       return 0;
     case kActionDoubleClick:
-      if ((GetWindowLongPtrW(window, GWL_STYLE) & SS_NOTIFY) && IsWindowEnabled(window)) NotifyParent(window, STN_DBLCLK);
+      if ((GetWindowLongPtrW(window, GWL_STYLE) & SS_NOTIFY) && IsWindowEnabled(window))
+        NotifyParent(window, STN_DBLCLK);
       return 0;
-    default: return DefWindowProcW(window, message, wParam, lParam);
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
   }
 }
 

@@ -32,7 +32,8 @@ LRESULT CALLBACK TabProcedure(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_NCCREATE:
       SetControlState(window, std::make_shared<TabState>());
       return DefWindowProcW(window, message, wParam, lParam);
-    case TCM_GETITEMCOUNT: return static_cast<LRESULT>(state->tabs.size());
+    case TCM_GETITEMCOUNT:
+      return static_cast<LRESULT>(state->tabs.size());
     case TCM_INSERTITEMW: {
       const auto* item = reinterpret_cast<const TCITEMW*>(lParam);
       if (!item) return -1;
@@ -67,13 +68,15 @@ LRESULT CALLBACK TabProcedure(HWND window, UINT message, WPARAM wParam, LPARAM l
     case TCM_DELETEITEM:
       if (!Valid(*state, wParam)) return FALSE;
       state->tabs.erase(state->tabs.begin() + static_cast<std::ptrdiff_t>(wParam));
-      if (state->selected >= static_cast<int>(state->tabs.size())) state->selected = static_cast<int>(state->tabs.size()) - 1;
+      if (state->selected >= static_cast<int>(state->tabs.size()))
+        state->selected = static_cast<int>(state->tabs.size()) - 1;
       return TRUE;
     case TCM_DELETEALLITEMS:
       state->tabs.clear();
       state->selected = -1;
       return TRUE;
-    case TCM_GETCURSEL: return state->selected;
+    case TCM_GETCURSEL:
+      return state->selected;
     case TCM_SETCURSEL: {
       if (!Valid(*state, wParam)) return -1;
       const int previous = state->selected;
@@ -90,7 +93,8 @@ LRESULT CALLBACK TabProcedure(HWND window, UINT message, WPARAM wParam, LPARAM l
       NotifyParentCommon(window, &header, TCN_SELCHANGE);
       return 0;
     }
-    default: return DefWindowProcW(window, message, wParam, lParam);
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
   }
 }
 

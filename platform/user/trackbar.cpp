@@ -19,7 +19,9 @@ struct TrackbarState : ControlState {
   LONG page = 20;
 };
 
-LONG Clamp(const TrackbarState& state, LONG value) { return std::clamp(value, state.minimum, std::max(state.minimum, state.maximum)); }
+LONG Clamp(const TrackbarState& state, LONG value) {
+  return std::clamp(value, state.minimum, std::max(state.minimum, state.maximum));
+}
 
 }  // namespace
 
@@ -30,9 +32,12 @@ LRESULT CALLBACK TrackbarProcedure(HWND window, UINT message, WPARAM wParam, LPA
     case WM_NCCREATE:
       SetControlState(window, std::make_shared<TrackbarState>());
       return DefWindowProcW(window, message, wParam, lParam);
-    case TBM_GETPOS: return state->position;
-    case TBM_GETRANGEMIN: return state->minimum;
-    case TBM_GETRANGEMAX: return state->maximum;
+    case TBM_GETPOS:
+      return state->position;
+    case TBM_GETRANGEMIN:
+      return state->minimum;
+    case TBM_GETRANGEMAX:
+      return state->maximum;
     case TBM_SETPOS:
       state->position = Clamp(*state, static_cast<LONG>(lParam));
       InvalidateRect(window, nullptr, TRUE);
@@ -55,40 +60,60 @@ LRESULT CALLBACK TrackbarProcedure(HWND window, UINT message, WPARAM wParam, LPA
       state->page = static_cast<LONG>(lParam);
       return previous;
     }
-    case TBM_GETPAGESIZE: return state->page;
+    case TBM_GETPAGESIZE:
+      return state->page;
     case TBM_SETLINESIZE: {
       const LONG previous = state->line;
       state->line = static_cast<LONG>(lParam);
       return previous;
     }
-    case TBM_GETLINESIZE: return state->line;
-    case TBM_SETTICFREQ: return 0;
+    case TBM_GETLINESIZE:
+      return state->line;
+    case TBM_SETTICFREQ:
+      return 0;
     case kActionScroll: {
       if (!IsWindowEnabled(window)) return 0;
       const WORD code = static_cast<WORD>(wParam);
       LONG next = state->position;
       switch (code) {
-        case TB_LINEUP: next -= state->line; break;
-        case TB_LINEDOWN: next += state->line; break;
-        case TB_PAGEUP: next -= state->page; break;
-        case TB_PAGEDOWN: next += state->page; break;
-        case TB_TOP: next = state->minimum; break;
-        case TB_BOTTOM: next = state->maximum; break;
+        case TB_LINEUP:
+          next -= state->line;
+          break;
+        case TB_LINEDOWN:
+          next += state->line;
+          break;
+        case TB_PAGEUP:
+          next -= state->page;
+          break;
+        case TB_PAGEDOWN:
+          next += state->page;
+          break;
+        case TB_TOP:
+          next = state->minimum;
+          break;
+        case TB_BOTTOM:
+          next = state->maximum;
+          break;
         case TB_THUMBPOSITION:
-        case TB_THUMBTRACK: next = static_cast<LONG>(lParam); break;
-        default: return 0;
+        case TB_THUMBTRACK:
+          next = static_cast<LONG>(lParam);
+          break;
+        default:
+          return 0;
       }
       SetFocus(window);
       state->position = Clamp(*state, next);
       InvalidateRect(window, nullptr, TRUE);
       const UINT scroll = (GetWindowLongPtrW(window, GWL_STYLE) & TBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
-      const WORD reported = (code == TB_THUMBPOSITION || code == TB_THUMBTRACK) ? static_cast<WORD>(state->position) : 0;
+      const WORD reported =
+          (code == TB_THUMBPOSITION || code == TB_THUMBTRACK) ? static_cast<WORD>(state->position) : 0;
       const HWND parent = GetParent(window);
       SendMessageW(parent, scroll, MAKEWPARAM(code, reported), reinterpret_cast<LPARAM>(window));
       SendMessageW(parent, scroll, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(window));
       return 0;
     }
-    default: return DefWindowProcW(window, message, wParam, lParam);
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
   }
 }
 

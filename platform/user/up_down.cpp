@@ -61,8 +61,10 @@ void Step(HWND window, UpDownState& state, bool up) {
   ShowInBuddy(window, state);
   const UINT scroll = (Style(window) & UDS_HORZ) ? WM_HSCROLL : WM_VSCROLL;
   const HWND parent = GetParent(window);
-  SendMessageW(parent, scroll, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(state.position)), reinterpret_cast<LPARAM>(window));
-  SendMessageW(parent, scroll, MAKEWPARAM(SB_ENDSCROLL, static_cast<WORD>(state.position)), reinterpret_cast<LPARAM>(window));
+  SendMessageW(parent, scroll, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(state.position)),
+               reinterpret_cast<LPARAM>(window));
+  SendMessageW(parent, scroll, MAKEWPARAM(SB_ENDSCROLL, static_cast<WORD>(state.position)),
+               reinterpret_cast<LPARAM>(window));
 }
 
 }  // namespace
@@ -83,7 +85,8 @@ LRESULT CALLBACK UpDownProcedure(HWND window, UINT message, WPARAM wParam, LPARA
       state->maximum = static_cast<SHORT>(LOWORD(lParam));
       state->position = Clamp(*state, state->position);
       return 0;
-    case UDM_GETRANGE: return MAKELONG(static_cast<WORD>(state->maximum), static_cast<WORD>(state->minimum));
+    case UDM_GETRANGE:
+      return MAKELONG(static_cast<WORD>(state->maximum), static_cast<WORD>(state->minimum));
     case UDM_SETRANGE32:
       state->minimum = static_cast<int>(static_cast<INT_PTR>(wParam));
       state->maximum = static_cast<int>(lParam);
@@ -96,11 +99,13 @@ LRESULT CALLBACK UpDownProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     case UDM_SETPOS:
     case UDM_SETPOS32: {
       const int previous = state->position;
-      state->position = Clamp(*state, message == UDM_SETPOS ? static_cast<SHORT>(LOWORD(lParam)) : static_cast<int>(lParam));
+      state->position =
+          Clamp(*state, message == UDM_SETPOS ? static_cast<SHORT>(LOWORD(lParam)) : static_cast<int>(lParam));
       ShowInBuddy(window, *state);
       return previous;
     }
-    case UDM_GETPOS: return MAKELONG(static_cast<WORD>(state->position), 0);
+    case UDM_GETPOS:
+      return MAKELONG(static_cast<WORD>(state->position), 0);
     case UDM_GETPOS32:
       if (lParam) *reinterpret_cast<BOOL*>(lParam) = FALSE;
       return state->position;
@@ -109,9 +114,13 @@ LRESULT CALLBACK UpDownProcedure(HWND window, UINT message, WPARAM wParam, LPARA
       state->buddy = reinterpret_cast<HWND>(wParam);
       return reinterpret_cast<LRESULT>(previous);
     }
-    case UDM_GETBUDDY: return reinterpret_cast<LRESULT>(state->buddy);
-    case kActionScroll: Step(window, *state, static_cast<WORD>(wParam) == SB_LINEUP); return 0;
-    default: return DefWindowProcW(window, message, wParam, lParam);
+    case UDM_GETBUDDY:
+      return reinterpret_cast<LRESULT>(state->buddy);
+    case kActionScroll:
+      Step(window, *state, static_cast<WORD>(wParam) == SB_LINEUP);
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
   }
 }
 

@@ -300,9 +300,9 @@ ATOM RegisterClassExW(const WNDCLASSEXW* windowClass) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  const WNDCLASSW plain = {windowClass->style,         windowClass->lpfnWndProc, windowClass->cbClsExtra,
-                           windowClass->cbWndExtra,    windowClass->hInstance,   windowClass->hIcon,
-                           windowClass->hCursor,       windowClass->hbrBackground, windowClass->lpszMenuName,
+  const WNDCLASSW plain = {windowClass->style,        windowClass->lpfnWndProc,   windowClass->cbClsExtra,
+                           windowClass->cbWndExtra,   windowClass->hInstance,     windowClass->hIcon,
+                           windowClass->hCursor,      windowClass->hbrBackground, windowClass->lpszMenuName,
                            windowClass->lpszClassName};
   return RegisterClassW(&plain);
 }
@@ -335,17 +335,17 @@ BOOL GetClassInfoExW(HINSTANCE, LPCWSTR className, LPWNDCLASSEXW windowClass) {
     SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
     return FALSE;
   }
-  *windowClass = WNDCLASSEXW{sizeof(WNDCLASSEXW), found->style, found->procedure, found->classExtra,
-                             found->windowExtra,  found->instance, found->icon,    found->cursor,
-                             found->background,   nullptr,         className,      nullptr};
+  *windowClass = WNDCLASSEXW{sizeof(WNDCLASSEXW), found->style,    found->procedure, found->classExtra,
+                             found->windowExtra,  found->instance, found->icon,      found->cursor,
+                             found->background,   nullptr,         className,        nullptr};
   return TRUE;
 }
 
 BOOL GetClassInfoW(HINSTANCE instance, LPCWSTR className, LPWNDCLASSW windowClass) {
   WNDCLASSEXW ex;
   if (!windowClass || !GetClassInfoExW(instance, className, &ex)) return FALSE;
-  *windowClass = WNDCLASSW{ex.style,    ex.lpfnWndProc, ex.cbClsExtra,     ex.cbWndExtra,  ex.hInstance,
-                           ex.hIcon,    ex.hCursor,     ex.hbrBackground, ex.lpszMenuName, ex.lpszClassName};
+  *windowClass = WNDCLASSW{ex.style, ex.lpfnWndProc, ex.cbClsExtra,    ex.cbWndExtra,   ex.hInstance,
+                           ex.hIcon, ex.hCursor,     ex.hbrBackground, ex.lpszMenuName, ex.lpszClassName};
   return TRUE;
 }
 
@@ -392,8 +392,18 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     procedure = record->procedure;
     classNameText = record->className;
   }
-  CREATESTRUCTW create = {parameter, instance, menuOrId,  parent, height, width,
-                          y,         x,        static_cast<LONG>(style), windowName, classNameText.c_str(), exStyle};
+  CREATESTRUCTW create = {parameter,
+                          instance,
+                          menuOrId,
+                          parent,
+                          height,
+                          width,
+                          y,
+                          x,
+                          static_cast<LONG>(style),
+                          windowName,
+                          classNameText.c_str(),
+                          exStyle};
   if (!procedure(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) ||
       procedure(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
     DestroyWindow(handle);
@@ -453,11 +463,16 @@ HWND GetWindow(HWND window, UINT relation) {
   const auto siblings = ChildWindows(record->parent);
   const auto at = std::find(siblings.begin(), siblings.end(), window);
   switch (relation) {
-    case GW_HWNDFIRST: return siblings.front();
-    case GW_HWNDLAST: return siblings.back();
-    case GW_HWNDNEXT: return at + 1 == siblings.end() ? nullptr : *(at + 1);
-    case GW_HWNDPREV: return at == siblings.begin() ? nullptr : *(at - 1);
-    default: return nullptr;
+    case GW_HWNDFIRST:
+      return siblings.front();
+    case GW_HWNDLAST:
+      return siblings.back();
+    case GW_HWNDNEXT:
+      return at + 1 == siblings.end() ? nullptr : *(at + 1);
+    case GW_HWNDPREV:
+      return at == siblings.begin() ? nullptr : *(at - 1);
+    default:
+      return nullptr;
   }
 }
 
@@ -489,8 +504,8 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC procedure, LPARAM lParam) {
 int GetWindowTextW(HWND window, LPWSTR buffer, int size) {
   if (buffer && size > 0) buffer[0] = 0;
   if (!Find(window)) return 0;
-  return static_cast<int>(SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(std::max(size, 0)),
-                                       reinterpret_cast<LPARAM>(buffer)));
+  return static_cast<int>(
+      SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(std::max(size, 0)), reinterpret_cast<LPARAM>(buffer)));
 }
 
 int GetWindowTextA(HWND window, LPSTR buffer, int size) {
@@ -685,15 +700,16 @@ BOOL GetMessageW(LPMSG message, HWND window, UINT first, UINT last) {
 BOOL TranslateMessage(const MSG* message) {
   if (!message || message->message != WM_KEYDOWN) return FALSE;
   const WPARAM key = message->wParam;
-  const bool printable = (key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z') || key == ' ' ||
-                         key == VK_BACK || key == VK_RETURN || key == VK_ESCAPE || key == VK_TAB;
+  const bool printable = (key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z') || key == ' ' || key == VK_BACK ||
+                         key == VK_RETURN || key == VK_ESCAPE || key == VK_TAB;
   if (!printable) return FALSE;
   return PostMessageW(message->hwnd, WM_CHAR, key, message->lParam);
 }
 
 LRESULT DispatchMessageW(const MSG* message) {
   if (!message) return 0;
-  if (message->hwnd == HWND_BROADCAST) return SendMessageW(HWND_BROADCAST, message->message, message->wParam, message->lParam);
+  if (message->hwnd == HWND_BROADCAST)
+    return SendMessageW(HWND_BROADCAST, message->message, message->wParam, message->lParam);
   if (message->message == WM_TIMER && message->lParam) {
     reinterpret_cast<TIMERPROC>(message->lParam)(message->hwnd, WM_TIMER, message->wParam, 0);
     return 0;
@@ -709,20 +725,25 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
   const auto record = Find(window);
   if (!record) return 0;
   switch (message) {
-    case WM_NCCREATE: return TRUE;
+    case WM_NCCREATE:
+      return TRUE;
     case WM_SETTEXT:
       record->text = lParam ? std::u16string(WideView(reinterpret_cast<LPCWSTR>(lParam))) : std::u16string{};
       record->needsPaint = true;
       return TRUE;
     case WM_GETTEXT:
       return CopyText(record->text, reinterpret_cast<LPWSTR>(lParam), static_cast<int>(wParam));
-    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(record->text.size());
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(record->text.size());
     case WM_SETFONT:
       record->font = reinterpret_cast<HFONT>(wParam);
       if (lParam) record->needsPaint = true;
       return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(record->font);
-    case WM_CLOSE: DestroyWindow(window); return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(record->font);
+    case WM_CLOSE:
+      DestroyWindow(window);
+      return 0;
     case WM_PAINT: {
       PAINTSTRUCT paint;
       BeginPaint(window, &paint);
@@ -734,7 +755,8 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_CONTEXTMENU:
       if (record->parent) return SendMessageW(record->parent, message, wParam, lParam);
       return 0;
-    default: return 0;
+    default:
+      return 0;
   }
 }
 

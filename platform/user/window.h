@@ -73,7 +73,11 @@ enum : int {
   GWLP_USERDATA = -21,
 };
 // Dialog slots; DWLP_DLGPROC and DWLP_USER depend on the pointer size, as in 64-bit Windows.
-enum : int { DWLP_MSGRESULT = 0, DWLP_DLGPROC = static_cast<int>(sizeof(LRESULT)), DWLP_USER = static_cast<int>(2 * sizeof(LRESULT)) };
+enum : int {
+  DWLP_MSGRESULT = 0,
+  DWLP_DLGPROC = static_cast<int>(sizeof(LRESULT)),
+  DWLP_USER = static_cast<int>(2 * sizeof(LRESULT))
+};
 enum : int { DWL_MSGRESULT = 0 };
 
 enum : int { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOW = 5 };
@@ -92,7 +96,8 @@ VD_WINAPI BOOL GetClassInfoExW(HINSTANCE instance, LPCWSTR className, LPWNDCLASS
 VD_WINAPI int GetClassNameW(HWND window, LPWSTR buffer, int size);
 
 VD_WINAPI HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
-                               int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID parameter);
+                               int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance,
+                               LPVOID parameter);
 VD_WINAPI BOOL IsWindow(HWND window);
 VD_WINAPI BOOL DestroyWindow(HWND window);
 VD_WINAPI HWND GetParent(HWND window);

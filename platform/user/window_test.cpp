@@ -22,8 +22,11 @@ LRESULT CALLBACK Recording(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 LRESULT CALLBACK Subclass(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_USER) return 1 + CallWindowProcW(reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_USERDATA)), window, message, wParam, lParam);
-  return CallWindowProcW(reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_USERDATA)), window, message, wParam, lParam);
+  if (message == WM_USER)
+    return 1 + CallWindowProcW(reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_USERDATA)), window, message,
+                               wParam, lParam);
+  return CallWindowProcW(reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_USERDATA)), window, message, wParam,
+                         lParam);
 }
 
 class Windows : public vdtesting::PlatformTest {
@@ -162,7 +165,8 @@ TEST_F(Windows, KeyStateComesFromTheMachineProfile) {
 
 TEST_F(Windows, HelpAndContextMenuRequestsTravelToTheParent) {
   HWND top = Make();
-  HWND child = CreateWindowExW(0, u"Static", u"", WS_CHILD, 0, 0, 5, 5, top, reinterpret_cast<HMENU>(60), nullptr, nullptr);
+  HWND child =
+      CreateWindowExW(0, u"Static", u"", WS_CHILD, 0, 0, 5, 5, top, reinterpret_cast<HMENU>(60), nullptr, nullptr);
   messages_.clear();
   HELPINFO help = {sizeof help, HELPINFO_WINDOW, 60, child, 0, {}};
   SendMessageW(child, WM_HELP, 0, reinterpret_cast<LPARAM>(&help));

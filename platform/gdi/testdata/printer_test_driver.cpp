@@ -219,9 +219,9 @@ HSURF FakeEnableSurface(DHPDEV dhpdev) {
   }
   const SIZEL band = pdev->columnBands ? SIZEL{kColumnWidth, kPageHeight} : SIZEL{kPageWidth, kBandHeight};
   pdev->hsurf = reinterpret_cast<HSURF>(EngCreateBitmap(band, band.cx * 3, BMF_24BPP, BMF_TOPDOWN, nullptr));
-  EngAssociateSurface(pdev->hsurf, pdev->hdev,
-                      HOOK_BITBLT | HOOK_STRETCHBLT | HOOK_TEXTOUT | HOOK_PAINT | HOOK_STROKEPATH | HOOK_COPYBITS |
-                          HOOK_STRETCHBLTROP);
+  EngAssociateSurface(
+      pdev->hsurf, pdev->hdev,
+      HOOK_BITBLT | HOOK_STRETCHBLT | HOOK_TEXTOUT | HOOK_PAINT | HOOK_STROKEPATH | HOOK_COPYBITS | HOOK_STRETCHBLTROP);
   pdev->band = EngLockSurface(pdev->hsurf);
   pdev->band->dhpdev = dhpdev;
   EngEraseSurface(pdev->band, nullptr, 0xFFFFFF);
@@ -357,8 +357,7 @@ BOOL FakeBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco
                    pbo, pptlBrush, rop4);
 }
 
-BOOL FakeCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDest,
-                  POINTL* pptlSrc) {
+BOOL FakeCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDest, POINTL* pptlSrc) {
   Log("DrvCopyBits rect=%s clip=%s", Rect(prclDest).c_str(), Clip(pco).c_str());
   return EngCopyBits(Target(psoDest), Target(psoSrc), pco, pxlo, prclDest, pptlSrc);
 }
@@ -367,8 +366,8 @@ BOOL FakeStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ
                     COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask,
                     ULONG iMode) {
   Log("DrvStretchBlt rect=%s clip=%s", Rect(prclDest).c_str(), Clip(pco).c_str());
-  return EngStretchBlt(Target(psoDest), Target(psoSrc), psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc,
-                       pptlMask, iMode);
+  return EngStretchBlt(Target(psoDest), Target(psoSrc), psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc, pptlMask,
+                       iMode);
 }
 
 BOOL FakeStretchBltROP(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,

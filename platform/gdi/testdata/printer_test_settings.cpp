@@ -43,19 +43,32 @@ DEVMODEW* Answer(DEVMODEW& storage, const DOCEVENT_CREATEDCPRE* in) {
 
 const char* Name(int event) {
   switch (event) {
-    case DOCUMENTEVENT_CREATEDCPRE: return "CREATEDCPRE";
-    case DOCUMENTEVENT_CREATEDCPOST: return "CREATEDCPOST";
-    case DOCUMENTEVENT_RESETDCPRE: return "RESETDCPRE";
-    case DOCUMENTEVENT_RESETDCPOST: return "RESETDCPOST";
-    case DOCUMENTEVENT_STARTDOC: return "STARTDOC";
-    case DOCUMENTEVENT_STARTPAGE: return "STARTPAGE";
-    case DOCUMENTEVENT_ENDPAGE: return "ENDPAGE";
-    case DOCUMENTEVENT_ENDDOC: return "ENDDOC";
-    case DOCUMENTEVENT_ABORTDOC: return "ABORTDOC";
-    case DOCUMENTEVENT_DELETEDC: return "DELETEDC";
-    case DOCUMENTEVENT_ENDDOCPOST: return "ENDDOCPOST";
-    case DOCUMENTEVENT_STARTDOCPOST: return "STARTDOCPOST";
-    default: return "other";
+    case DOCUMENTEVENT_CREATEDCPRE:
+      return "CREATEDCPRE";
+    case DOCUMENTEVENT_CREATEDCPOST:
+      return "CREATEDCPOST";
+    case DOCUMENTEVENT_RESETDCPRE:
+      return "RESETDCPRE";
+    case DOCUMENTEVENT_RESETDCPOST:
+      return "RESETDCPOST";
+    case DOCUMENTEVENT_STARTDOC:
+      return "STARTDOC";
+    case DOCUMENTEVENT_STARTPAGE:
+      return "STARTPAGE";
+    case DOCUMENTEVENT_ENDPAGE:
+      return "ENDPAGE";
+    case DOCUMENTEVENT_ENDDOC:
+      return "ENDDOC";
+    case DOCUMENTEVENT_ABORTDOC:
+      return "ABORTDOC";
+    case DOCUMENTEVENT_DELETEDC:
+      return "DELETEDC";
+    case DOCUMENTEVENT_ENDDOCPOST:
+      return "ENDDOCPOST";
+    case DOCUMENTEVENT_STARTDOCPOST:
+      return "STARTDOCPOST";
+    default:
+      return "other";
   }
 }
 
@@ -94,7 +107,7 @@ VD_EXPORT int DrvDocumentEvent(HANDLE, HDC hdc, int iEsc, ULONG cbIn, PVOID pvIn
       Log("ui %s", Name(iEsc));
       if (cbIn < sizeof(DOCEVENT_CREATEDCPRE) || cbOut < sizeof(DEVMODEW*) || pvOut == nullptr) return -1;
       *static_cast<DEVMODEW**>(pvOut) = Answer(iEsc == DOCUMENTEVENT_CREATEDCPRE ? createDevmode : resetDevmode,
-                                                static_cast<const DOCEVENT_CREATEDCPRE*>(pvIn));
+                                               static_cast<const DOCEVENT_CREATEDCPRE*>(pvIn));
       return 1;
     }
     case DOCUMENTEVENT_CREATEDCPOST:

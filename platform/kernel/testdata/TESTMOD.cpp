@@ -11,9 +11,7 @@ namespace {
 
 HINSTANCE ownHandle = nullptr;
 
-void Log(const char* line) {
-  std::ofstream(vdplatform::Machine().root / "testmod.log", std::ios::app) << line << '\n';
-}
+void Log(const char* line) { std::ofstream(vdplatform::Machine().root / "testmod.log", std::ios::app) << line << '\n'; }
 
 }  // namespace
 

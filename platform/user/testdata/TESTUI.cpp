@@ -13,7 +13,9 @@ namespace {
 
 HINSTANCE ownHandle = nullptr;
 
-void Log(const std::string& line) { std::ofstream(vdplatform::Machine().root / "testui.log", std::ios::app) << line << '\n'; }
+void Log(const std::string& line) {
+  std::ofstream(vdplatform::Machine().root / "testui.log", std::ios::app) << line << '\n';
+}
 
 INT_PTR CALLBACK Page(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
 
@@ -27,12 +29,16 @@ LONG Sheet(PPROPSHEETUI_INFO info, LPARAM lParam, const char* kind) {
       page.pszTemplate = MAKEINTRESOURCEW(100);
       page.pfnDlgProc = Page;
       HPROPSHEETPAGE handle = CreatePropertySheetPageW(&page);
-      return handle && info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_HPROPSHEETPAGE, reinterpret_cast<LPARAM>(handle), 0) ? 1 : -1;
+      return handle && info->pfnComPropSheet(info->hComPropSheet, CPSFUNC_ADD_HPROPSHEETPAGE,
+                                             reinterpret_cast<LPARAM>(handle), 0)
+                 ? 1
+                 : -1;
     }
     case PROPSHEETUI_REASON_SET_RESULT:
       info->Result = static_cast<ULONG_PTR>(reinterpret_cast<const SETRESULT_INFO*>(lParam)->Result);
       return 1;
-    default: return 1;
+    default:
+      return 1;
   }
 }
 
