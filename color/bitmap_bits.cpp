@@ -14,6 +14,7 @@ BOOL TranslateBitmapBits(HANDLE handle, BYTE* source, DWORD format, LONG width, 
                          BYTE* output) {
   if (width < 0 || source == nullptr) return FALSE;
   if (width > INT_MAX / 8) return FALSE;
+  if (height == INT_MIN) return FALSE;  // more rows than a LONG counts
   LockedTransform transform(handle);
   if (!transform.ok()) return FALSE;
   if (format != SRC_RGB24 && format != SRC_RGBX32 && format != SRC_XRGB32) return FALSE;

@@ -2,6 +2,7 @@
 // rows, and row order with a negative height.
 #include "color/bitmap_bits.h"
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -52,6 +53,7 @@ TEST_F(BitmapBitsTest, EachLayoutIsMatchedInItsOwnPlaces) {
   EXPECT_FALSE(vdcolor::TranslateBitmapBits(h, pixel, 4, 1, 1, 4, nullptr)) << "unknown layout";
   EXPECT_FALSE(vdcolor::TranslateBitmapBits(h, pixel, SRC_RGB24, -1, 1, 4, nullptr));
   EXPECT_FALSE(vdcolor::TranslateBitmapBits(h, nullptr, SRC_RGB24, 1, 1, 4, nullptr));
+  EXPECT_FALSE(vdcolor::TranslateBitmapBits(h, pixel, SRC_RGB24, 1, INT_MIN, 4, nullptr)) << "height LONG_MIN";
 }
 
 TEST_F(BitmapBitsTest, NegativeHeightRunsTheSameRowsTopDown) {

@@ -20,22 +20,22 @@ TEST(BlackStage, ReciprocalTableRoundsToNearest) {
 TEST(BlackStage, InkLimitTakesTheExcessFromTheColourInks) {
   uint16_t limits[256];
   for (auto& l : limits) l = 240;
-  uint8_t p[4] = {100, 100, 100, 0};
-  vdcolor::LimitInk(limits, p);  // excess 60: r = 3 + 15 = 18
-  EXPECT_EQ(p[0], 82);
-  EXPECT_EQ(p[1], 82);
-  EXPECT_EQ(p[2], 82);
-  EXPECT_EQ(p[3], 0);
-
-  uint8_t floor[4] = {5, 200, 200, 100};  // allowance 140, excess 265: r = 16 + 66 = 82
-  vdcolor::LimitInk(limits, floor);
-  EXPECT_EQ(floor[0], 0);
-  EXPECT_EQ(floor[1], 118);
-  EXPECT_EQ(floor[3], 100);
-
-  uint8_t within[4] = {80, 80, 80, 0};
-  vdcolor::LimitInk(limits, within);
-  EXPECT_EQ(within[0], 80);
+  struct Case {
+    const char* name;
+    uint8_t in[4];
+    uint8_t out[4];
+  } cases[] = {
+      {"excess 60 taken evenly: r = 3 + 15 = 18", {100, 100, 100, 0}, {82, 82, 82, 0}},
+      {"allowance 140, excess 265: r = 16 + 66 = 82, cyan stops at 0", {5, 200, 200, 100}, {0, 118, 118, 100}},
+      {"within the limit nothing changes", {80, 80, 80, 0}, {80, 80, 80, 0}},
+  };
+  for (const Case& c : cases) {
+    uint8_t p[4];
+    std::memcpy(p, c.in, 4);
+    vdcolor::LimitInk(limits, p);
+    EXPECT_EQ(std::memcmp(p, c.out, 4), 0)
+        << c.name << ": " << int(p[0]) << "," << int(p[1]) << "," << int(p[2]) << "," << int(p[3]);
+  }
 }
 
 // kSaturated = lo / 2, kNeutral = lo: tells the two apart.

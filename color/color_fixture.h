@@ -1,5 +1,5 @@
-// Test support of the colour module: a fixture that fails a test which leaves global blocks
-// behind, and small transforms made in code.
+// Test support of the colour module: a fixture that frees the transforms a test made before
+// the block count is compared, and small transforms made in code.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,8 +18,7 @@ class ColorTest : public vdtesting::PlatformTest {
  protected:
   void TearDown() override {
     for (HGLOBAL h : handles_) vdcolor::FreeTransform(h);
-    EXPECT_EQ(vdplatform::CurrentMemoryCounts().liveBlocks, memoryAtStart_.liveBlocks) << "global blocks left behind";
-    PlatformTest::TearDown();
+    PlatformTest::TearDown();  // fails the test on blocks left behind
   }
 
   // A transform handle made from `image`, freed at the end of the test.

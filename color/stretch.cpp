@@ -114,7 +114,7 @@ void Stretcher::ScreenOneToOne(int64_t pageRow, MatrixWalk* walks) {
     TileThresholds(walks[k].Row(), walks[k].Width(), walks[k].XPhase(), flip, tile, count);
     thresholds[k] = tile;
   }
-  const int64_t first = srcMinX_ - spanFirst_ + (clip_.left - dst_.left);
+  const int64_t first = srcMinX_ - spanFirst_ + (int64_t{clip_.left} - dst_.left);
   ScreenContiguousSpan(converted_ + 4 * first, count, out, clip_.left & 7, thresholds,
                        (flags_ & TCF_INVERT_BITS) ? 0xFF : 0x00, inkedBits_);
 }
@@ -148,7 +148,7 @@ void Stretcher::ScreenChannels(int64_t pageRow, MatrixWalk* walks) {
     written = 0;
   };
   uint8_t bit = static_cast<uint8_t>(0x80 >> (clip_.left & 7));
-  uint64_t position = static_cast<uint64_t>(clip_.left - dst_.left) * stepX_ + halfX_;
+  uint64_t position = static_cast<uint64_t>(int64_t{clip_.left} - dst_.left) * stepX_ + halfX_;
   // Index in the converted span of the source column under a destination column.
   const int64_t base = mirrored_ ? srcMinX_ + srcW_ - 1 - spanFirst_ : srcMinX_ - spanFirst_;
   const int64_t direction = mirrored_ ? -1 : 1;
@@ -202,8 +202,8 @@ DWORD Stretcher::Run() {
 
   // The source columns the clip samples, widened by one on each side inside the rectangle.
   auto sampleAt = [&](int64_t x) { return static_cast<int64_t>((static_cast<uint64_t>(x) * stepX_ + halfX_) >> 32); };
-  const int64_t c0 = sampleAt(clip_.left - dst_.left);
-  const int64_t c1 = sampleAt(clip_.right - 1 - dst_.left);
+  const int64_t c0 = sampleAt(int64_t{clip_.left} - dst_.left);
+  const int64_t c1 = sampleAt(int64_t{clip_.right} - 1 - dst_.left);
   int64_t low = mirrored_ ? srcMinX_ + srcW_ - 1 - c1 : srcMinX_ + c0;
   int64_t high = mirrored_ ? srcMinX_ + srcW_ - 1 - c0 : srcMinX_ + c1;
   low = std::max(srcMinX_, low - 1);
@@ -244,8 +244,8 @@ DWORD Stretcher::Run() {
   bool firstConverted = false;
   int64_t convertedRow = -1;
   for (int64_t i = 0; i < rows; ++i) {
-    const int64_t pageRow = destinationFlipped ? clip_.bottom - 1 - i : clip_.top + i;
-    const int64_t y = destinationFlipped ? dst_.top - 1 - pageRow : pageRow - dst_.top;
+    const int64_t pageRow = destinationFlipped ? int64_t{clip_.bottom} - 1 - i : int64_t{clip_.top} + i;
+    const int64_t y = destinationFlipped ? int64_t{dst_.top} - 1 - pageRow : pageRow - dst_.top;
     const int64_t r = static_cast<int64_t>((static_cast<uint64_t>(y) * stepY + halfY) >> 32);
     const int64_t sourceRow = sourceFlipped_ ? srcMinY_ + srcH_ - 1 - r : srcMinY_ + r;
     if (sourceRow != convertedRow) {

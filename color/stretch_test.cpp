@@ -3,6 +3,7 @@
 // export, and refusal of arguments that do not fit together.
 #include "color/stretch.h"
 
+#include <climits>
 #include <functional>
 
 #include "color/halftone_fixture.h"
@@ -346,6 +347,35 @@ TEST_F(StretchTest, EveryBitFollowsTheThresholdRule) {
           }
           ASSERT_EQ(planes.Bit(k, x, y), expected) << c.name << " plane " << k << " at " << x << "," << y;
         }
+      }
+    }
+  }
+}
+
+TEST_F(StretchTest, DestinationsReachingTheLongLimitsAreSampledWithoutOverflow) {
+  // Every source pixel 128 on each channel: with thresholds of 0 every clipped pixel inks
+  // cyan, magenta and yellow.
+  Dib dib(8, 1, 24);
+  for (LONG x = 0; x < 8; ++x) dib.SetRgb24(x, 0, 128, 128, 128);
+  struct Case {
+    const char* name;
+    RECTL dst, clip;
+  } cases[] = {
+      {"destination from LONG_MIN", {INT_MIN, 0, 64, 1}, {10, 0, 64, 1}},
+      {"destination to LONG_MAX", {-64, 0, INT_MAX, 1}, {0, 0, 64, 1}},
+      {"flipped destination from LONG_MAX", {0, INT_MAX, 64, 0}, {0, 0, 64, 1}},
+      {"destination over both limits", {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {3, 0, 61, 1}},
+  };
+  for (const Case& c : cases) {
+    Planes planes(64, 1);
+    const RECTL src = {0, 0, 8, 1};
+    EXPECT_EQ(Stretch(dib, src, c.dst, planes, c.clip, Screens(0), TCF_DEVICE_CMYK),
+              TCR_DONE | TCR_CYAN | TCR_MAGENTA | TCR_YELLOW)
+        << c.name;
+    for (int k = 0; k < 4; ++k) {
+      for (LONG x = 0; x < 64; ++x) {
+        const bool inside = k < 3 && x >= c.clip.left && x < c.clip.right;
+        ASSERT_EQ(planes.Bit(k, x, 0), inside) << c.name << " plane " << k << " column " << x;
       }
     }
   }

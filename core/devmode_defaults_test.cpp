@@ -78,7 +78,7 @@ TEST_F(BuildDefaultTest, ValuesOfTheBuiltInDefaults) {
   EXPECT_EQ(p.wPrintMode, 0);
   EXPECT_EQ(p.wPrintMode2, 2);
   EXPECT_EQ(p.wFontSubst, 1);
-  EXPECT_EQ(p.dwMemoryValue, 3316u - 320u);
+  EXPECT_EQ(p.dwMemoryValue, 2996u);  // 600 dpi with resident fonts
   EXPECT_EQ(p.wMediaType, 0);
   EXPECT_EQ(p.wReserved6, 1);
   EXPECT_EQ(p.wReserved8, 1);
@@ -167,7 +167,7 @@ TEST_F(BuildDefaultTest, ModelDefaultsAndFlagsDecideFields) {
          m.description.PrinterInfoFlags &= ~kFlagResidentFont;
        },
        [](const DRIVER_DEVMODE& dm) {
-         EXPECT_EQ(dm.dmPrivate.dwMemoryValue, 3316u - 160u + 180u);
+         EXPECT_EQ(dm.dmPrivate.dwMemoryValue, 3336u);
          EXPECT_EQ(dm.dmPrivate.wPrintMode, 1);
          EXPECT_EQ(dm.dmPrivate.wPrintMode2, 1);
        }},

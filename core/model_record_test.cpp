@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,11 +18,11 @@ namespace {
 using testfiles::kModel;
 using testfiles::WriteModelFiles;
 
+// Reads one field of the saved default settings, widened to INT.
+using SavedField = std::function<INT(const MODEL_DEFAULTS&)>;
 template <typename T>
-T At(const MODEL_RECORD& record, size_t offset) {
-  T value;
-  std::memcpy(&value, reinterpret_cast<const BYTE*>(&record) + offset, sizeof(value));
-  return value;
+SavedField Field(T MODEL_DEFAULTS::*member) {
+  return [member](const MODEL_DEFAULTS& d) { return static_cast<INT>(d.*member); };
 }
 
 class ModelRecordTest : public vdtesting::PlatformTest {
@@ -41,37 +42,39 @@ class ModelRecordTest : public vdtesting::PlatformTest {
   GLOBAL_PAPER_TABLE papers_;
 };
 
-TEST_F(ModelRecordTest, ReadRecordPutsEveryBlockAtItsStoredOffset) {
+TEST_F(ModelRecordTest, ReadRecordFillsEveryBlock) {
   std::string subst = "[SUBSTTABLE]\n";
   for (int n = 1; n <= 40; ++n)
     subst += std::to_string(n) + "=\"Font" + std::to_string(n) + "\",\"TT\"," + std::to_string(n) + "\n";
   Build(subst);
   const MODEL_RECORD& r = *record_;
 
-  EXPECT_EQ(At<DWORD>(r, 0), 1u);  // loaded
-  EXPECT_EQ(At<SHORT>(r, 4), 3);   // stamp: paper file, user file, DefaultFile, CustomFile
-  EXPECT_EQ(At<SHORT>(r, 6), 2);
-  EXPECT_EQ(At<SHORT>(r, 8), 4);
-  EXPECT_EQ(At<SHORT>(r, 10), 1);
-  EXPECT_EQ(At<DWORD>(r, 12), 0u);
-  EXPECT_EQ(At<WCHAR>(r, 16 + 2), u'V');               // model name in the description
-  EXPECT_EQ(At<SHORT>(r, 16 + 396), 3);                // papers in the list in use
-  EXPECT_EQ(At<INT>(r, 16 + 400), 1);                  // default position: A4
-  EXPECT_EQ(At<WCHAR>(r, 1728), u'V');                 // model name in the defaults
-  EXPECT_EQ(At<INT>(r, 1728 + 260), 9);                // default paper code
-  EXPECT_EQ(At<SHORT>(r, 1728 + 264), 2100);           // A4 of 2480 x 3507 dots in 0.1 mm,
-  EXPECT_EQ(At<SHORT>(r, 1728 + 266), 2970);           // the length with one added dot
-  EXPECT_EQ(At<WCHAR>(r, 4120), u'F');                 // first substitution entry
-  EXPECT_EQ(At<SHORT>(r, 4120 + 31 * 258 + 256), 32);  // the 32nd entry is key "32"
-  EXPECT_EQ(At<SHORT>(r, 12376), 32);                  // capacity; keys 33..40 left out
-  EXPECT_EQ(At<SHORT>(r, 12378 + 2 * 16), 2000);       // UDFreeSize_Portrait, third limit record
-  EXPECT_EQ(At<SHORT>(r, 12378 + 2 * 16 + 14), 1654);
-  EXPECT_EQ(At<SHORT>(r, 12474), 0);
-  EXPECT_EQ(At<DWORD>(r, 12476 + 4), 0x00010001u);           // PaperSourceType key "2"
-  EXPECT_EQ(At<DWORD>(r, 12476 + 3 * 4), 0u);                // no fourth paper in the table
-  EXPECT_EQ(At<SHORT>(r, 12732 + 2 * 20), 2);                // media record 3: media code 2,
-  EXPECT_EQ(At<DWORD>(r, 12732 + 2 * 20 + 4), 0x00010001u);  // its capability word
-  EXPECT_EQ(At<SHORT>(r, 13372), 12);                        // media records filled
+  EXPECT_EQ(r.dwLoaded, 1u);
+  // Stamp: paper file, user file, DefaultFile, CustomFile.
+  EXPECT_EQ(r.wDataVersion[0], 3);
+  EXPECT_EQ(r.wDataVersion[1], 2);
+  EXPECT_EQ(r.wDataVersion[2], 4);
+  EXPECT_EQ(r.wDataVersion[3], 1);
+  EXPECT_EQ(r.wDataVersionPad[0], 0);
+  EXPECT_EQ(r.wDataVersionPad[1], 0);
+  EXPECT_EQ(r.Description.szModelName[0], u'V');
+  EXPECT_EQ(r.Description.wPaperCount, 3);  // papers in the list in use
+  EXPECT_EQ(r.Description.iPaperOrder, 1);  // default position: A4
+  EXPECT_EQ(r.Defaults.szModelName[0], u'V');
+  EXPECT_EQ(r.Defaults.dwFitPaperSize, 9);      // default paper code
+  EXPECT_EQ(r.Defaults.wFitPaperWidth, 2100);   // A4 of 2480 x 3507 dots in 0.1 mm,
+  EXPECT_EQ(r.Defaults.wFitPaperLength, 2970);  // the length with one added dot
+  EXPECT_EQ(r.SubstTable[0].szResidentFace[0], u'F');
+  EXPECT_EQ(r.SubstTable[31].wFlags, 32);  // the 32nd entry is key "32"
+  EXPECT_EQ(r.wSubstCapacity, 32);         // keys 33..40 left out
+  EXPECT_EQ(r.Limits[2].wMaxWidth, 2000);  // UDFreeSize_Portrait
+  EXPECT_EQ(r.Limits[2].wMinLengthDots, 1654);
+  EXPECT_EQ(r.pad12474[0] | r.pad12474[1], 0);
+  EXPECT_EQ(r.PaperCapabilities[1], 0x00010001u);  // PaperSourceType key "2"
+  EXPECT_EQ(r.PaperCapabilities[3], 0u);           // no fourth paper in the table
+  EXPECT_EQ(r.MediaRecords[2].wMediaCode, 2);
+  EXPECT_EQ(r.MediaRecords[2].dwCapabilities, 0x00010001u);
+  EXPECT_EQ(r.wMediaCount, 12);  // media records filled
   EXPECT_EQ(std::memcmp(&r.ActiveDescription, &r.Description, sizeof(r.Description)), 0);
   EXPECT_EQ(std::memcmp(&r.ActiveDefaults, &r.Defaults, sizeof(r.Defaults)), 0);
 }
@@ -143,95 +146,104 @@ TEST_F(SaveDevmodeTest, DerivedFieldsAreStoredInTheirSavedForm) {
   struct Case {
     const char* name;
     void (*set)(DRIVER_DEVMODE&);
-    size_t offset;  // in the default-settings record
-    size_t width;   // 2 or 4 bytes
+    SavedField field;
     INT stored;
   };
   const Case kCases[] = {
-      {"landscape direction 1 stores 0", [](DRIVER_DEVMODE& d) { d.dmPrivate.wLandDirect = 1; }, 280, 2, 0},
-      {"landscape direction 0 stores 1", [](DRIVER_DEVMODE& d) { d.dmPrivate.wLandDirect = 0; }, 280, 2, 1},
+      {"landscape direction 1 stores 0", [](DRIVER_DEVMODE& d) { d.dmPrivate.wLandDirect = 1; },
+       Field(&MODEL_DEFAULTS::wLandDirect), 0},
+      {"landscape direction 0 stores 1", [](DRIVER_DEVMODE& d) { d.dmPrivate.wLandDirect = 0; },
+       Field(&MODEL_DEFAULTS::wLandDirect), 1},
       {"monochrome stores colour mode 2",
        [](DRIVER_DEVMODE& d) {
          d.dmPrivate.wColorPrint = 0;
          d.dmPrivate.wColorMode = 0;
        },
-       404, 2, 2},
+       Field(&MODEL_DEFAULTS::wColorModeDefault), 2},
       {"colour in mode 0 stores 1",
        [](DRIVER_DEVMODE& d) {
          d.dmPrivate.wColorPrint = 1;
          d.dmPrivate.wColorMode = 0;
        },
-       404, 2, 1},
+       Field(&MODEL_DEFAULTS::wColorModeDefault), 1},
       {"colour in mode 3 stores 0",
        [](DRIVER_DEVMODE& d) {
          d.dmPrivate.wColorPrint = 1;
          d.dmPrivate.wColorMode = 3;
        },
-       404, 2, 0},
+       Field(&MODEL_DEFAULTS::wColorModeDefault), 0},
       {"black mode 0 with finish 3 stores 2",
        [](DRIVER_DEVMODE& d) {
          d.dmPrivate.wBlackMode = 0;
          d.dmPrivate.wBlackFinish2 = 3;
        },
-       414, 2, 2},
+       Field(&MODEL_DEFAULTS::wBlackFinish), 2},
       {"black mode 1 with finish 0 stores 1",
        [](DRIVER_DEVMODE& d) {
          d.dmPrivate.wBlackMode = 1;
          d.dmPrivate.wBlackFinish2 = 0;
        },
-       414, 2, 1},
+       Field(&MODEL_DEFAULTS::wBlackFinish), 1},
       {"black mode 1 with finish 1 stores 0",
        [](DRIVER_DEVMODE& d) {
          d.dmPrivate.wBlackMode = 1;
          d.dmPrivate.wBlackFinish2 = 1;
        },
-       414, 2, 0},
+       Field(&MODEL_DEFAULTS::wBlackFinish), 0},
       {"other black combination keeps the model's 1",
        [](DRIVER_DEVMODE& d) {
          d.dmPrivate.wBlackMode = 2;
          d.dmPrivate.wBlackFinish2 = 3;
        },
-       414, 2, 1},
-      {"portrait order 0x8 stores 3", [](DRIVER_DEVMODE& d) { d.dmPrivate.dwPageOrder = 0x00040008; }, 328, 4, 3},
-      {"landscape order 0x40000 stores 2", [](DRIVER_DEVMODE& d) { d.dmPrivate.dwPageOrder = 0x00040008; }, 332, 4, 2},
-      {"two portrait bits keep the model's 0", [](DRIVER_DEVMODE& d) { d.dmPrivate.dwPageOrder = 0x00010003; }, 328, 4,
+       Field(&MODEL_DEFAULTS::wBlackFinish), 1},
+      {"portrait order 0x8 stores 3", [](DRIVER_DEVMODE& d) { d.dmPrivate.dwPageOrder = 0x00040008; },
+       Field(&MODEL_DEFAULTS::dwMultiPort), 3},
+      {"landscape order 0x40000 stores 2", [](DRIVER_DEVMODE& d) { d.dmPrivate.dwPageOrder = 0x00040008; },
+       Field(&MODEL_DEFAULTS::dwMultiLand), 2},
+      {"two portrait bits keep the model's 0", [](DRIVER_DEVMODE& d) { d.dmPrivate.dwPageOrder = 0x00010003; },
+       Field(&MODEL_DEFAULTS::dwMultiPort), 0},
+      {"long-edge bit", [](DRIVER_DEVMODE& d) { d.dmPrivate.wPaperFlags = 0x2; }, Field(&MODEL_DEFAULTS::wLongEdge), 1},
+      {"size check bit", [](DRIVER_DEVMODE& d) { d.dmPrivate.wPaperFlags = 0x2; }, Field(&MODEL_DEFAULTS::wSizeCheck),
        0},
-      {"long-edge bit", [](DRIVER_DEVMODE& d) { d.dmPrivate.wPaperFlags = 0x2; }, 282, 2, 1},
-      {"size check bit", [](DRIVER_DEVMODE& d) { d.dmPrivate.wPaperFlags = 0x2; }, 300, 2, 0},
-      {"input tray size bit", [](DRIVER_DEVMODE& d) { d.dmPrivate.wPaperFlags = 0x4; }, 2378, 2, 1},
-      {"job type option keeps bit 0x1 only", [](DRIVER_DEVMODE& d) { d.dmPrivate.dwJobTypeOption = 6; }, 292, 4, 0},
-      {"two-up booklet", [](DRIVER_DEVMODE& d) { d.dmPrivate.dwBookletFlags = 0x22; }, 340, 4, 1},
-      {"right to left", [](DRIVER_DEVMODE& d) { d.dmPrivate.dwBookletFlags = 0x20; }, 344, 4, 0},
-      {"registration marks", [](DRIVER_DEVMODE& d) { d.dmPrivate.dwPosterFlags = 0x4; }, 352, 4, 1},
-      {"overlap", [](DRIVER_DEVMODE& d) { d.dmPrivate.dwPosterFlags = 0x8; }, 360, 4, 1},
-      {"portrait tiles", [](DRIVER_DEVMODE& d) { d.dmPrivate.dwPosterFlags = 0x8; }, 376, 4, 0},
-      {"automatic direction", [](DRIVER_DEVMODE& d) { d.dmPrivate.dwPosterFlags = 0x1; }, 380, 4, 1},
-      {"spool as EMF", [](DRIVER_DEVMODE& d) { d.dmPrivate.wDetailFlags = 0x8000; }, 428, 2, 1},
-      {"maintenance cycle", [](DRIVER_DEVMODE& d) { d.dmPrivate.wDetailFlags = 0x0020; }, 2360, 2, 1},
-      {"raster operation for multicolour", [](DRIVER_DEVMODE& d) { d.dmPrivate.wBlackFinish = 0x101; }, 424, 2, 1},
-      {"matte", [](DRIVER_DEVMODE& d) { d.dmPrivate.wBlackFinish = 0x21; }, 426, 2, 1},
-      {"download as outline stores 0", [](DRIVER_DEVMODE& d) { d.dmPublic.dmTTOption = 4; }, 436, 2, 0},
-      {"download stores 1", [](DRIVER_DEVMODE& d) { d.dmPublic.dmTTOption = 2; }, 436, 2, 1},
-      {"scale field", [](DRIVER_DEVMODE& d) { d.dmPublic.dmFields = DM_SCALE; }, 2380, 2, 1},
-      {"pattern enlargement from the user's choice", [](DRIVER_DEVMODE& d) { d.dmPrivate.wHbrMode2 = 2; }, 2370, 2, 2},
-      {"document contents", [](DRIVER_DEVMODE& d) { d.dmPrivate.wReserved11 = 5; }, 580, 2, 5},
-      {"overlay mode widened", [](DRIVER_DEVMODE& d) { d.dmPrivate.wOverlayMode = -1; }, 600, 4, -1},
+      {"input tray size bit", [](DRIVER_DEVMODE& d) { d.dmPrivate.wPaperFlags = 0x4; },
+       Field(&MODEL_DEFAULTS::wIntraySize), 1},
+      {"job type option keeps bit 0x1 only", [](DRIVER_DEVMODE& d) { d.dmPrivate.dwJobTypeOption = 6; },
+       Field(&MODEL_DEFAULTS::dwJobTypeOption), 0},
+      {"two-up booklet", [](DRIVER_DEVMODE& d) { d.dmPrivate.dwBookletFlags = 0x22; }, Field(&MODEL_DEFAULTS::dw2Up),
+       1},
+      {"right to left", [](DRIVER_DEVMODE& d) { d.dmPrivate.dwBookletFlags = 0x20; },
+       Field(&MODEL_DEFAULTS::dwRightToLeft), 0},
+      {"registration marks", [](DRIVER_DEVMODE& d) { d.dmPrivate.dwPosterFlags = 0x4; },
+       Field(&MODEL_DEFAULTS::dwRegistMarks), 1},
+      {"overlap", [](DRIVER_DEVMODE& d) { d.dmPrivate.dwPosterFlags = 0x8; }, Field(&MODEL_DEFAULTS::dwOverlap), 1},
+      {"portrait tiles", [](DRIVER_DEVMODE& d) { d.dmPrivate.dwPosterFlags = 0x8; },
+       Field(&MODEL_DEFAULTS::dwDirectionPort), 0},
+      {"automatic direction", [](DRIVER_DEVMODE& d) { d.dmPrivate.dwPosterFlags = 0x1; },
+       Field(&MODEL_DEFAULTS::dwDirectionAuto), 1},
+      {"spool as EMF", [](DRIVER_DEVMODE& d) { d.dmPrivate.wDetailFlags = 0x8000; }, Field(&MODEL_DEFAULTS::wSpoolEMF),
+       1},
+      {"maintenance cycle", [](DRIVER_DEVMODE& d) { d.dmPrivate.wDetailFlags = 0x0020; },
+       Field(&MODEL_DEFAULTS::wMaintenanceCycle), 1},
+      {"raster operation for multicolour", [](DRIVER_DEVMODE& d) { d.dmPrivate.wBlackFinish = 0x101; },
+       Field(&MODEL_DEFAULTS::wRop_MultiColor), 1},
+      {"matte", [](DRIVER_DEVMODE& d) { d.dmPrivate.wBlackFinish = 0x21; }, Field(&MODEL_DEFAULTS::wAlMatte), 1},
+      {"download as outline stores 0", [](DRIVER_DEVMODE& d) { d.dmPublic.dmTTOption = 4; },
+       Field(&MODEL_DEFAULTS::wOUTorBIT), 0},
+      {"download stores 1", [](DRIVER_DEVMODE& d) { d.dmPublic.dmTTOption = 2; }, Field(&MODEL_DEFAULTS::wOUTorBIT), 1},
+      {"scale field", [](DRIVER_DEVMODE& d) { d.dmPublic.dmFields = DM_SCALE; }, Field(&MODEL_DEFAULTS::wScaleField),
+       1},
+      {"pattern enlargement from the user's choice", [](DRIVER_DEVMODE& d) { d.dmPrivate.wHbrMode2 = 2; },
+       Field(&MODEL_DEFAULTS::wHbrMode), 2},
+      {"document contents", [](DRIVER_DEVMODE& d) { d.dmPrivate.wReserved11 = 5; },
+       Field(&MODEL_DEFAULTS::wDocContents), 5},
+      {"overlay mode widened", [](DRIVER_DEVMODE& d) { d.dmPrivate.wOverlayMode = -1; },
+       Field(&MODEL_DEFAULTS::dwOverlayMode), -1},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     DRIVER_DEVMODE saved = dm_;
     c.set(dm_);
-    const MODEL_DEFAULTS& d = Saved();
-    const BYTE* at = reinterpret_cast<const BYTE*>(&d) + c.offset;
-    if (c.width == 4) {
-      INT value;
-      std::memcpy(&value, at, 4);
-      EXPECT_EQ(value, c.stored);
-    } else {
-      SHORT value;
-      std::memcpy(&value, at, 2);
-      EXPECT_EQ(value, c.stored);
-    }
+    EXPECT_EQ(c.field(Saved()), c.stored);
     dm_ = saved;
   }
 }

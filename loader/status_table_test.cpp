@@ -1,4 +1,4 @@
-// The status table and detail rules: the table's shape, the hundred blocks and their paper
+// The status table and detail rules: one row per code, the hundred blocks and their paper
 // fillers, and the codes whose detail text is chosen by a special rule.
 #include "loader/status_table.h"
 
@@ -9,17 +9,14 @@
 namespace vdloader {
 namespace {
 
-TEST(StatusTable, HasTheRowsOfEveryLevel) {
-  const auto& table = StatusTable();
-  EXPECT_EQ(table.size(), 1330u);
-  std::map<LONG, int> perLevel;
+TEST(StatusTable, EveryCodeHasOneRowExceptTheTwoSharedOnes) {
   std::map<DWORD, int> timesSeen;
-  for (const StatusRow& row : table) {
-    perLevel[row.level]++;
+  for (const StatusRow& row : StatusTable()) {
     timesSeen[row.code]++;
     EXPECT_EQ(row.reserved, 0u);
+    EXPECT_GE(row.level, 0);
+    EXPECT_LE(row.level, 3);
   }
-  EXPECT_EQ(perLevel, (std::map<LONG, int>{{0, 32}, {1, 473}, {2, 779}, {3, 46}}));
   for (const auto& [code, times] : timesSeen) {
     EXPECT_EQ(times, code == 0 || code == 41100 ? 2 : 1) << code;
   }

@@ -31,6 +31,10 @@ void PlatformTest::SetUp() {
 }
 
 void PlatformTest::TearDown() {
+  if (!handsMemoryOn_) {
+    EXPECT_EQ(vdplatform::CurrentMemoryCounts().liveBlocks, memoryAtStart_.liveBlocks)
+        << "global or local blocks left behind";
+  }
   vdplatform::ResetMachine();
   std::error_code error;
   if (!HasFailure()) fs::remove_all(root_, error);

@@ -8,9 +8,7 @@ namespace {
 using FixtureTest = vdtesting::DriverTest;
 
 TEST_F(FixtureTest, EveryModelHasAPrinterUsingItsDriver) {
-  if (!std::filesystem::exists(vdtesting::BuiltDriverFolder() / "VDRX.DAT")) {
-    GTEST_SKIP() << "the build has no index file yet";
-  }
+  ASSERT_TRUE(std::filesystem::exists(vdtesting::BuiltDriverFolder() / "VDRX.DAT")) << "the build has no index file";
   ASSERT_FALSE(models_.empty());
   EXPECT_EQ(models_, vdtesting::BuiltModels());
   for (auto model : models_) {

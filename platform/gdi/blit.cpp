@@ -2,6 +2,8 @@
 #include "platform/gdi/blit.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 
 #include "platform/base/last_error.h"
 #include "platform/engine/palette.h"
@@ -18,20 +20,32 @@ namespace {
 
 using Guard = std::lock_guard<std::recursive_mutex>;
 
+// A rectangle of 64-bit edges as a RECTL; nullopt (and the last error set) when an edge lies
+// outside the device range.
+std::optional<RECTL> CheckedRect(int64_t left, int64_t top, int64_t right, int64_t bottom) {
+  for (int64_t edge : {left, top, right, bottom}) {
+    if (!InDeviceRange(edge)) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return std::nullopt;
+    }
+  }
+  return RECTL{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right), static_cast<LONG>(bottom)};
+}
+
 // The device rectangle of a transfer. A negative extent counts back from the pixel at x (or y)
 // itself, so that (x, -w) covers the same pixels as (x - w + 1, w), mirrored: right < left.
-RECTL DeviceRect(const DcState& state, LONG x, LONG y, LONG w, LONG h) {
-  const POINT p = ToDevice(state, POINT{x, y});
-  RECTL r{p.x, p.y, p.x + w, p.y + h};
-  if (w < 0) {
-    ++r.left;
-    ++r.right;
+std::optional<RECTL> DeviceRect(const DcState& state, int64_t x, int64_t y, int64_t w, int64_t h) {
+  if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return std::nullopt;
   }
-  if (h < 0) {
-    ++r.top;
-    ++r.bottom;
+  const std::optional<POINT> p = ToDevice(state, POINT{static_cast<LONG>(x), static_cast<LONG>(y)});
+  if (!p) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return std::nullopt;
   }
-  return r;
+  const int64_t shiftX = w < 0 ? 1 : 0, shiftY = h < 0 ? 1 : 0;
+  return CheckedRect(p->x + shiftX, p->y + shiftY, p->x + w + shiftX, p->y + h + shiftY);
 }
 
 // A source surface with the translation of its pixel values to the destination's, and for a
@@ -155,20 +169,22 @@ BOOL DcToDc(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc,
     return FALSE;
   }
   const ULONG rop3 = (rop >> 16) & 0xFF;
-  const RECTL destination = DeviceRect(dc->state, xDest, yDest, wDest, hDest);
-  if (!engine::Rop3UsesSource(rop3)) return Transfer(*dc, destination, nullptr, nullptr, RECTL{}, rop3);
+  const std::optional<RECTL> destination = DeviceRect(dc->state, xDest, yDest, wDest, hDest);
+  if (!destination) return FALSE;
+  if (!engine::Rop3UsesSource(rop3)) return Transfer(*dc, *destination, nullptr, nullptr, RECTL{}, rop3);
   DeviceContext* sourceDc = DcFromHandle(hdcSrc);
   if (sourceDc == nullptr) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  const RECTL sourceRect = DeviceRect(sourceDc->state, xSrc, ySrc, wSrc, hSrc);
+  const std::optional<RECTL> sourceRect = DeviceRect(sourceDc->state, xSrc, ySrc, wSrc, hSrc);
+  if (!sourceRect) return FALSE;
   BlitSource source;
   if (!source.Make(sourceDc->target->Surface(), sourceDc->target->Palette(), sourceDc->state, *dc->target, dc->state,
-                   engine::Ordered(sourceRect))) {
+                   engine::Ordered(*sourceRect))) {
     return FALSE;
   }
-  return Transfer(*dc, destination, source.so(), source.xlate(), sourceRect, rop3);
+  return Transfer(*dc, *destination, source.so(), source.xlate(), *sourceRect, rop3);
 }
 
 }  // namespace
@@ -196,10 +212,14 @@ int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
   }
   // FillRect draws only when right > left and bottom > top, always with PATCOPY.
   if (lprc->right <= lprc->left || lprc->bottom <= lprc->top) return 1;
-  const POINT a = vdplatform::ToDevice(dc->state, POINT{lprc->left, lprc->top});
-  const POINT b = vdplatform::ToDevice(dc->state, POINT{lprc->right, lprc->bottom});
-  return vdplatform::gdi::FillRectangle(*dc, RECTL{a.x, a.y, b.x, b.y}, hbr, vdplatform::gdi::MixOf(R2_COPYPEN)) ? 1
-                                                                                                                 : 0;
+  const std::optional<POINT> a = vdplatform::ToDevice(dc->state, POINT{lprc->left, lprc->top});
+  const std::optional<POINT> b = vdplatform::ToDevice(dc->state, POINT{lprc->right, lprc->bottom});
+  if (!a || !b) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const RECTL box{a->x, a->y, b->x, b->y};
+  return vdplatform::gdi::FillRectangle(*dc, box, hbr, vdplatform::gdi::MixOf(R2_COPYPEN)) ? 1 : 0;
 }
 
 BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop) {
@@ -227,16 +247,18 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int DestWidth, int DestHeight, 
   }
   const DibFormat& format = dib.format();
   // The source rectangle in the surface's top-down rows.
-  const LONG top = format.topDown ? ySrc : format.height - ySrc - SrcHeight;
-  const RECTL sourceRect{xSrc, top, xSrc + SrcWidth, top + SrcHeight};
-  const RECTL destination = DeviceRect(dc->state, xDest, yDest, DestWidth, DestHeight);
+  const int64_t top = format.topDown ? int64_t{ySrc} : int64_t{format.height} - ySrc - SrcHeight;
+  const std::optional<RECTL> checkedSource = CheckedRect(xSrc, top, int64_t{xSrc} + SrcWidth, top + SrcHeight);
+  const std::optional<RECTL> destination = DeviceRect(dc->state, xDest, yDest, DestWidth, DestHeight);
+  if (!checkedSource || !destination) return 0;
+  const RECTL& sourceRect = *checkedSource;
   const ULONG rop3 = (rop >> 16) & 0xFF;
   BlitSource source;
   if (vdplatform::engine::Rop3UsesSource(rop3) && !source.Make(dib.so(), dib.palette(), dc->state, *dc->target,
                                                                dc->state, vdplatform::engine::Ordered(sourceRect))) {
     return 0;
   }
-  if (!Transfer(*dc, destination, source.so(), source.xlate(), sourceRect, rop3)) return 0;
+  if (!Transfer(*dc, *destination, source.so(), source.xlate(), sourceRect, rop3)) return 0;
   return static_cast<int>(format.height);
 }
 
@@ -265,23 +287,23 @@ int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc,
   DibSurface dib(partial, lpvBits);
   if (dib.so() == nullptr) return 0;
   // Rows in the DIB's own order (from the bottom for a bottom-up DIB), relative to StartScan.
-  LONG first = std::max<LONG>(ySrc, static_cast<LONG>(StartScan));
-  LONG last = std::min<LONG>(ySrc + static_cast<LONG>(h), static_cast<LONG>(StartScan) + lines);
+  const int64_t start = StartScan;
+  const int64_t first = std::max<int64_t>(ySrc, start);
+  const int64_t last = std::min<int64_t>(int64_t{ySrc} + h, start + lines);
   if (last <= first) return static_cast<int>(cLines);
-  const LONG width = static_cast<LONG>(w);
-  RECTL sourceRect, destination;
+  std::optional<RECTL> sourceRect, destination;
   if (format.topDown) {
-    sourceRect = RECTL{xSrc, first - static_cast<LONG>(StartScan), xSrc + width, last - static_cast<LONG>(StartScan)};
-    destination = DeviceRect(dc->state, xDest, yDest + (first - ySrc), width, last - first);
+    sourceRect = CheckedRect(xSrc, first - start, int64_t{xSrc} + w, last - start);
+    destination = DeviceRect(dc->state, xDest, yDest + (first - ySrc), w, last - first);
   } else {
     // Row r from the bottom is surface row lines - 1 - (r - StartScan); the destination's top
     // shows the source's highest row.
-    sourceRect = RECTL{xSrc, lines - (last - static_cast<LONG>(StartScan)), xSrc + width,
-                       lines - (first - static_cast<LONG>(StartScan))};
-    destination = DeviceRect(dc->state, xDest, yDest + (ySrc + static_cast<LONG>(h) - last), width, last - first);
+    sourceRect = CheckedRect(xSrc, lines - (last - start), int64_t{xSrc} + w, lines - (first - start));
+    destination = DeviceRect(dc->state, xDest, yDest + (int64_t{ySrc} + h - last), w, last - first);
   }
+  if (!sourceRect || !destination) return 0;
   BlitSource source;
-  if (!source.Make(dib.so(), dib.palette(), dc->state, *dc->target, dc->state, sourceRect)) return 0;
-  if (!Transfer(*dc, destination, source.so(), source.xlate(), sourceRect, 0xCC)) return 0;
+  if (!source.Make(dib.so(), dib.palette(), dc->state, *dc->target, dc->state, *sourceRect)) return 0;
+  if (!Transfer(*dc, *destination, source.so(), source.xlate(), *sourceRect, 0xCC)) return 0;
   return static_cast<int>(cLines);
 }

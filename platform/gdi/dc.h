@@ -5,6 +5,7 @@
 // recorded (see path.h).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -62,10 +63,19 @@ VD_PLATFORM_API DeviceContext* DcFromHandle(HDC hdc);
 // The drawing target of a live DC, else nullptr.
 VD_PLATFORM_API DcTarget* DcTargetOf(HDC hdc);
 
-// Logical to device coordinates of a DC.
-inline POINT ToDevice(const DcState& state, POINT p) {
-  return POINT{p.x - state.windowOrigin.x + state.viewportOrigin.x,
-               p.y - state.windowOrigin.y + state.viewportOrigin.y};
+// Device coordinates are limited to what 28.4 fixed point holds, so that every device point
+// and every difference of two of them fits a LONG with room to spare.
+constexpr LONG kDeviceCoordinateLimit = (1 << 27) - 1;
+
+constexpr bool InDeviceRange(int64_t v) { return v >= -kDeviceCoordinateLimit && v <= kDeviceCoordinateLimit; }
+
+// Logical to device coordinates of a DC, the one conversion drawing calls use: nullopt when
+// the device point falls outside +-kDeviceCoordinateLimit (the call then fails).
+inline std::optional<POINT> ToDevice(const DcState& state, POINT p) {
+  const int64_t x = int64_t{p.x} - state.windowOrigin.x + state.viewportOrigin.x;
+  const int64_t y = int64_t{p.y} - state.windowOrigin.y + state.viewportOrigin.y;
+  if (!InDeviceRange(x) || !InDeviceRange(y)) return std::nullopt;
+  return POINT{static_cast<LONG>(x), static_cast<LONG>(y)};
 }
 
 }  // namespace vdplatform

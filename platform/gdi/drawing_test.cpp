@@ -2,6 +2,10 @@
 // fill rules, clipping, brushes, block transfers with raster operations and stretching.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
+
+#include "platform/base/last_error.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_test_support.h"
 #include "testing/driver_fixture.h"
@@ -462,6 +466,97 @@ TEST_F(GdiDrawing, SinglePixels) {
   const RECT row{0, 1, 4, 2};
   EXPECT_TRUE(InvertRect(canvas.dc(), &row));
   EXPECT_EQ(canvas.Show(), (Picture{"....", "#?##", "...."}));
+}
+
+TEST_F(GdiDrawing, CoordinatesOutsideTheDeviceRangeFailTheCallAndDrawNothing) {
+  BITMAPINFO info{};
+  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 2, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  const BYTE bits[16] = {};
+  const POINT extremes[3] = {{INT_MIN, INT_MIN}, {INT_MAX, 0}, {0, INT_MAX}};
+  const POINT farCorner[3] = {{0, 0}, {1 << 27, 0}, {0, 1}};  // one step past the range
+  struct Case {
+    const char* name;
+    std::function<BOOL(HDC)> draw;
+  } cases[] = {
+      {"PatBlt at INT_MAX wide INT_MAX", [](HDC dc) { return PatBlt(dc, INT_MAX, 0, INT_MAX, 1, BLACKNESS); }},
+      {"PatBlt from 0 wide INT_MAX", [](HDC dc) { return PatBlt(dc, 0, 0, INT_MAX, 2, BLACKNESS); }},
+      {"PatBlt from INT_MIN wide -1", [](HDC dc) { return PatBlt(dc, INT_MIN, 0, -1, 2, BLACKNESS); }},
+      {"StretchDIBits, source at INT_MAX",
+       [&](HDC dc) {
+         return StretchDIBits(dc, 0, 0, 2, 2, INT_MAX, INT_MAX, INT_MAX, INT_MAX, bits, &info, DIB_RGB_COLORS, SRCCOPY);
+       }},
+      {"StretchDIBits, destination at INT_MAX",
+       [&](HDC dc) {
+         return StretchDIBits(dc, INT_MAX, 0, INT_MAX, 2, 0, 0, 2, 2, bits, &info, DIB_RGB_COLORS, SRCCOPY);
+       }},
+      {"SetDIBitsToDevice, source rows up to INT_MAX",
+       [&](HDC dc) {
+         return SetDIBitsToDevice(dc, 0, 0, 2, 0x7FFFFFFF, 0, INT_MIN, 0, 2, bits, &info, DIB_RGB_COLORS);
+       }},
+      {"BitBlt to INT_MIN", [](HDC dc) { return BitBlt(dc, INT_MIN, INT_MIN, 2, 2, dc, 0, 0, SRCCOPY); }},
+      {"Rectangle over the whole int range", [](HDC dc) { return Rectangle(dc, INT_MIN, INT_MIN, INT_MAX, INT_MAX); }},
+      {"Rectangle one past the range", [](HDC dc) { return Rectangle(dc, -(1 << 27), 0, 4, 4); }},
+      {"Ellipse over the whole int range", [](HDC dc) { return Ellipse(dc, INT_MIN, INT_MIN, INT_MAX, INT_MAX); }},
+      {"LineTo INT_MIN", [](HDC dc) { return LineTo(dc, INT_MIN, 1); }},
+      {"LineTo from INT_MAX",
+       [](HDC dc) {
+         MoveToEx(dc, INT_MAX, 1, nullptr);
+         return LineTo(dc, 0, 1);
+       }},
+      {"Polygon with corners at the int limits", [&](HDC dc) { return Polygon(dc, extremes, 3); }},
+      {"Polyline one step past the range", [&](HDC dc) { return Polyline(dc, farCorner, 3); }},
+      {"FillRect over the whole int range",
+       [](HDC dc) {
+         const RECT r{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+         return static_cast<BOOL>(FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))));
+       }},
+      {"FrameRect over the whole int range",
+       [](HDC dc) {
+         const RECT r{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+         return static_cast<BOOL>(FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))));
+       }},
+      {"Rectangle near 0 with the window origin at INT_MIN",
+       [](HDC dc) {
+         SetWindowOrgEx(dc, INT_MIN, 0, nullptr);
+         return Rectangle(dc, 0, 0, 4, 4);
+       }},
+  };
+  for (const Case& c : cases) {
+    Canvas canvas(4, 4);
+    UsePen(canvas.dc(), PS_SOLID, 1, kBlack);
+    UseBrush(canvas.dc(), CreateSolidBrush(kBlack));
+    SetLastError(0);
+    EXPECT_FALSE(c.draw(canvas.dc())) << c.name;
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << c.name;
+    EXPECT_EQ(canvas.Show(), (Picture{"....", "....", "....", "...."})) << c.name;
+  }
+}
+
+TEST_F(GdiDrawing, CoordinatesFarOutsideTheBitmapButInRangeStillDraw) {
+  const LONG edge = (1 << 27) - 1;
+  struct Case {
+    const char* name;
+    std::function<BOOL(HDC)> draw;
+    Picture picture;
+  } cases[] = {
+      {"Rectangle to the range's corners", [=](HDC dc) { return Rectangle(dc, -edge, -edge, edge, edge); },
+       Picture{"####", "####", "####"}},
+      {"line across the range",
+       [=](HDC dc) {
+         MoveToEx(dc, -edge, 1, nullptr);
+         return LineTo(dc, edge, 1);
+       },
+       Picture{"....", "####", "...."}},
+      {"PatBlt from the range's left edge", [=](HDC dc) { return PatBlt(dc, -edge, 0, edge + 2, 3, BLACKNESS); },
+       Picture{"##..", "##..", "##.."}},
+  };
+  for (const Case& c : cases) {
+    Canvas canvas(4, 3);
+    UsePen(canvas.dc(), PS_SOLID, 1, kBlack);
+    UseBrush(canvas.dc(), CreateSolidBrush(kBlack));
+    EXPECT_TRUE(c.draw(canvas.dc())) << c.name;
+    EXPECT_EQ(canvas.Show(), c.picture) << c.name;
+  }
 }
 
 }  // namespace

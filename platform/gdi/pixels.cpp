@@ -15,7 +15,9 @@ using Guard = std::lock_guard<std::recursive_mutex>;
 
 // The device position of a logical point when the DC's clip and surface let it through.
 bool Visible(DeviceContext& dc, int x, int y, POINT* device) {
-  *device = ToDevice(dc.state, POINT{x, y});
+  const std::optional<POINT> point = ToDevice(dc.state, POINT{x, y});
+  if (!point) return false;
+  *device = *point;
   SURFOBJ* so = dc.target->Surface();
   if (so == nullptr || device->x < 0 || device->y < 0 || device->x >= so->sizlBitmap.cx ||
       device->y >= so->sizlBitmap.cy) {

@@ -290,8 +290,9 @@ int ChangeClip(HDC hdc, const std::vector<RECTL>* operand, int mode, bool logica
     }
     std::vector<RECTL> rects = *operand;
     if (logical) {
-      const POINT shift = vdplatform::ToDevice(dc->state, POINT{0, 0});
-      rects = vdplatform::gdi::OffsetRects(rects, shift.x, shift.y);
+      const std::optional<POINT> shift = vdplatform::ToDevice(dc->state, POINT{0, 0});
+      if (!shift) return ERROR;
+      rects = vdplatform::gdi::OffsetRects(rects, shift->x, shift->y);
     }
     dc->state.clip = mode == RGN_COPY ? rects : vdplatform::gdi::CombineRects(CurrentClip(*dc), rects, mode);
     return vdplatform::gdi::RegionKind(*dc->state.clip);
@@ -329,8 +330,9 @@ int GetClipBox(HDC hdc, LPRECT lprect) {
   if (dc == nullptr || lprect == nullptr) return ERROR;
   const std::vector<RECTL> clip = CurrentClip(*dc);
   const RECTL b = vdplatform::gdi::BoundsOf(clip);
-  const POINT shift = vdplatform::ToDevice(dc->state, POINT{0, 0});
-  *lprect = RECT{b.left - shift.x, b.top - shift.y, b.right - shift.x, b.bottom - shift.y};
+  const std::optional<POINT> shift = vdplatform::ToDevice(dc->state, POINT{0, 0});
+  if (!shift) return ERROR;
+  *lprect = RECT{b.left - shift->x, b.top - shift->y, b.right - shift->x, b.bottom - shift->y};
   return vdplatform::gdi::RegionKind(clip);
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "platform/base/last_error.h"
 #include "platform/gdi/draw.h"
@@ -22,14 +23,32 @@ DeviceContext* Dc(HDC hdc) {
   return dc;
 }
 
-Figure ToDevice(const DcState& state, const POINT* points, size_t count) {
+// The device figure of logical points in 28.4 fixed point; nullopt (and the last error set)
+// when a point lies outside the device range.
+std::optional<Figure> ToDevice(const DcState& state, const POINT* points, size_t count) {
   Figure out;
   out.reserve(count);
   for (size_t i = 0; i < count; ++i) {
-    const POINT p = vdplatform::ToDevice(state, points[i]);
-    out.push_back(POINTFIX{p.x * 16, p.y * 16});
+    const std::optional<POINT> p = vdplatform::ToDevice(state, points[i]);
+    if (!p) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return std::nullopt;
+    }
+    out.push_back(POINTFIX{p->x * 16, p->y * 16});
   }
   return out;
+}
+
+// The ordered device box of two logical corners; nullopt (and the last error set) when a
+// corner lies outside the device range.
+std::optional<RECTL> DeviceBox(const DcState& state, LONG left, LONG top, LONG right, LONG bottom) {
+  const std::optional<POINT> a = vdplatform::ToDevice(state, POINT{std::min(left, right), std::min(top, bottom)});
+  const std::optional<POINT> b = vdplatform::ToDevice(state, POINT{std::max(left, right), std::max(top, bottom)});
+  if (!a || !b) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return std::nullopt;
+  }
+  return RECTL{a->x, a->y, b->x, b->y};
 }
 
 // The ellipse through the centres of the outermost pixels of the box (device, exclusive
@@ -84,9 +103,9 @@ BOOL Shape(HDC hdc, int left, int top, int right, int bottom, bool ellipse) {
   Guard guard(GdiLock());
   DeviceContext* dc = Dc(hdc);
   if (dc == nullptr) return FALSE;
-  const POINT a = vdplatform::ToDevice(dc->state, POINT{std::min(left, right), std::min(top, bottom)});
-  const POINT b = vdplatform::ToDevice(dc->state, POINT{std::max(left, right), std::max(top, bottom)});
-  const RECTL box{a.x, a.y, b.x, b.y};
+  const std::optional<RECTL> deviceBox = DeviceBox(dc->state, left, top, right, bottom);
+  if (!deviceBox) return FALSE;
+  const RECTL& box = *deviceBox;
   if (box.right - box.left < 2 || box.bottom - box.top < 2) return TRUE;
   try {
     if (Recording(*dc)) {
@@ -129,7 +148,9 @@ BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT lppt) {
   dc->state.position = POINT{x, y};
   if (vdplatform::gdi::Recording(*dc)) {
     try {
-      vdplatform::gdi::RecordFigure(*dc, vdplatform::gdi::ToDevice(dc->state, &dc->state.position, 1), false);
+      const auto figure = vdplatform::gdi::ToDevice(dc->state, &dc->state.position, 1);
+      if (!figure) return FALSE;
+      vdplatform::gdi::RecordFigure(*dc, *figure, false);
     } catch (...) {
       return FALSE;
     }
@@ -151,12 +172,14 @@ BOOL LineTo(HDC hdc, int x, int y) {
   if (dc == nullptr) return FALSE;
   const POINT points[2] = {dc->state.position, POINT{x, y}};
   try {
+    const auto figure = vdplatform::gdi::ToDevice(dc->state, points, 2);
+    if (!figure) return FALSE;
     if (vdplatform::gdi::Recording(*dc)) {
-      vdplatform::gdi::RecordFigure(*dc, vdplatform::gdi::ToDevice(dc->state, points, 2), false, true);
+      vdplatform::gdi::RecordFigure(*dc, *figure, false, true);
       dc->state.position = POINT{x, y};
       return TRUE;
     }
-    const BOOL done = vdplatform::gdi::StrokeFigures(*dc, {vdplatform::gdi::ToDevice(dc->state, points, 2)}, false);
+    const BOOL done = vdplatform::gdi::StrokeFigures(*dc, {*figure}, false);
     dc->state.position = POINT{x, y};
     return done;
   } catch (...) {
@@ -169,12 +192,13 @@ BOOL Polyline(HDC hdc, const POINT* apt, int cpt) {
   DeviceContext* dc = vdplatform::gdi::Dc(hdc);
   if (dc == nullptr || apt == nullptr || cpt < 2 || cpt > vdplatform::gdi::kMaxPoints) return FALSE;
   try {
-    auto figure = vdplatform::gdi::ToDevice(dc->state, apt, static_cast<size_t>(cpt));
+    const auto figure = vdplatform::gdi::ToDevice(dc->state, apt, static_cast<size_t>(cpt));
+    if (!figure) return FALSE;
     if (vdplatform::gdi::Recording(*dc)) {
-      vdplatform::gdi::RecordFigure(*dc, figure, false);
+      vdplatform::gdi::RecordFigure(*dc, *figure, false);
       return TRUE;
     }
-    return vdplatform::gdi::StrokeFigures(*dc, {figure}, false);
+    return vdplatform::gdi::StrokeFigures(*dc, {*figure}, false);
   } catch (...) {
     return FALSE;
   }
@@ -188,13 +212,14 @@ BOOL PolylineTo(HDC hdc, const POINT* apt, DWORD cpt) {
   try {
     std::vector<POINT> logical{dc->state.position};
     logical.insert(logical.end(), apt, apt + cpt);
-    auto figure = vdplatform::gdi::ToDevice(dc->state, logical.data(), logical.size());
+    const auto figure = vdplatform::gdi::ToDevice(dc->state, logical.data(), logical.size());
+    if (!figure) return FALSE;
     if (vdplatform::gdi::Recording(*dc)) {
-      vdplatform::gdi::RecordFigure(*dc, figure, false, true);
+      vdplatform::gdi::RecordFigure(*dc, *figure, false, true);
       dc->state.position = apt[cpt - 1];
       return TRUE;
     }
-    const BOOL done = vdplatform::gdi::StrokeFigures(*dc, {figure}, false);
+    const BOOL done = vdplatform::gdi::StrokeFigures(*dc, {*figure}, false);
     dc->state.position = apt[cpt - 1];
     return done;
   } catch (...) {
@@ -216,7 +241,9 @@ BOOL PolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz) {
     LONGLONG total = 0;
     for (int i = 0; i < csz; ++i) {
       if (asz[i] < 2 || (total += asz[i]) > vdplatform::gdi::kMaxPoints) return FALSE;
-      polygons.push_back(vdplatform::gdi::ToDevice(dc->state, apt + (total - asz[i]), static_cast<size_t>(asz[i])));
+      auto polygon = vdplatform::gdi::ToDevice(dc->state, apt + (total - asz[i]), static_cast<size_t>(asz[i]));
+      if (!polygon) return FALSE;
+      polygons.push_back(std::move(*polygon));
     }
     if (vdplatform::gdi::Recording(*dc)) {
       for (const auto& polygon : polygons) vdplatform::gdi::RecordFigure(*dc, polygon, true);
@@ -242,8 +269,10 @@ int FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr) {
   DeviceContext* dc = vdplatform::gdi::Dc(hDC);
   if (dc == nullptr || lprc == nullptr) return 0;
   if (lprc->right <= lprc->left || lprc->bottom <= lprc->top) return 1;
-  const POINT a = vdplatform::ToDevice(dc->state, POINT{lprc->left, lprc->top});
-  const POINT b = vdplatform::ToDevice(dc->state, POINT{lprc->right, lprc->bottom});
+  const std::optional<RECTL> box =
+      vdplatform::gdi::DeviceBox(dc->state, lprc->left, lprc->top, lprc->right, lprc->bottom);
+  if (!box) return 0;
+  const POINT a{box->left, box->top}, b{box->right, box->bottom};
   const MIX mix = vdplatform::gdi::MixOf(R2_COPYPEN);
   const RECTL sides[4] = {
       {a.x, a.y, b.x, a.y + 1}, {a.x, b.y - 1, b.x, b.y}, {a.x, a.y, a.x + 1, b.y}, {b.x - 1, a.y, b.x, b.y}};

@@ -46,9 +46,10 @@ BOOL DrawText(DeviceContext& dc, POINT reference, UINT options, const RECT* logi
   if (fontObject == nullptr) return FALSE;
   RECTL optionRect{0, 0, 0, 0};
   if (logicalRect != nullptr) {
-    const POINT a = ToDevice(dc.state, POINT{logicalRect->left, logicalRect->top});
-    const POINT b = ToDevice(dc.state, POINT{logicalRect->right, logicalRect->bottom});
-    optionRect = engine::Ordered(RECTL{a.x, a.y, b.x, b.y});
+    const std::optional<POINT> a = ToDevice(dc.state, POINT{logicalRect->left, logicalRect->top});
+    const std::optional<POINT> b = ToDevice(dc.state, POINT{logicalRect->right, logicalRect->bottom});
+    if (!a || !b) return FALSE;
+    optionRect = engine::Ordered(RECTL{a->x, a->y, b->x, b->y});
   }
   const bool opaqueRect = (options & ETO_OPAQUE) && logicalRect != nullptr && !engine::IsEmpty(optionRect);
   const bool clipped = (options & ETO_CLIPPED) && logicalRect != nullptr;
@@ -77,8 +78,9 @@ BOOL DrawText(DeviceContext& dc, POINT reference, UINT options, const RECT* logi
       width = size.cx;
     }
   }
-  const POINT device = ToDevice(dc.state, reference);
-  double ox = device.x, oy = device.y;
+  const std::optional<POINT> device = ToDevice(dc.state, reference);
+  if (!device) return FALSE;
+  double ox = device->x, oy = device->y;
   switch (dc.state.textAlign & TA_CENTER) {
     case TA_RIGHT:
       ox -= ux * width;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <string>
+#include <unordered_set>
 
 #include "platform/base/unicode.h"
 
@@ -172,11 +174,16 @@ class Reader {
     if (!Name(key.name) || !U64(key.lastWrite) || !U32(valueCount)) return false;
     if (valueCount > Remaining() / kMinValueBytes) return false;
     key.values.reserve(valueCount);
+    // Names seen so far, case-folded: a repeated name (in any case) is not our file.
+    std::unordered_set<std::u16string> seen;
+    seen.reserve(valueCount);
     for (DWORD i = 0; i < valueCount; ++i) {
       RegistryValue value;
       DWORD size = 0;
       if (!Name(value.name) || !U32(value.type) || !U32(size) || !Bytes(size, value.data)) return false;
-      if (key.FindValue(value.name) != nullptr) return false;
+      std::u16string folded = value.name;
+      for (char16_t& c : folded) c = WideToUpper(c);
+      if (!seen.insert(std::move(folded)).second) return false;
       key.values.push_back(std::move(value));
     }
     DWORD subkeyCount = 0;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using vdplatform::ParseHive;
@@ -95,6 +97,25 @@ TEST(RegistryHive, NestingBeyondTheLimitIsRefused) {
   };
   EXPECT_NE(ParseHive(build(vdplatform::kMaxHiveDepth)), nullptr);
   EXPECT_EQ(ParseHive(build(vdplatform::kMaxHiveDepth + 1)), nullptr);
+}
+
+TEST(RegistryHive, KeysWithManyValuesReadBackWholeAndInOrder) {
+  // Forty thousand values in one key (their parse time is measured in bench/), the last
+  // one's name then turned into a case variant of the first.
+  constexpr int kValues = 40000;
+  RegistryKey key;
+  for (int i = 0; i < kValues; ++i) {
+    std::u16string name = u"v";
+    for (char c : std::to_string(i)) name.push_back(static_cast<char16_t>(c));
+    key.values.push_back(vdplatform::RegistryValue{name, REG_DWORD, Bytes({i & 0xFF, 0, 0, 0})});
+  }
+  std::unique_ptr<RegistryKey> back = ParseHive(SerializeHive(key));
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->values.size(), static_cast<size_t>(kValues));
+  EXPECT_EQ(back->values[12345].name, u"v12345");
+  EXPECT_EQ(back->values[12345].data, Bytes({12345 & 0xFF, 0, 0, 0}));
+  key.values.back().name = u"V0";
+  EXPECT_EQ(ParseHive(SerializeHive(key)), nullptr);
 }
 
 }  // namespace
