@@ -1,6 +1,7 @@
-// A fresh root and machine profile for every test; the built driver installed for tests that
-// need it.
+// A fresh root and machine profile for every test, with its block count compared at the end;
+// the built driver installed for tests that need it.
 #include "testing/driver_fixture.h"
+#include "testing/memory_check.h"
 
 #include <atomic>
 #include <unistd.h>
@@ -11,6 +12,11 @@
 
 namespace vdtesting {
 namespace fs = std::filesystem;
+
+namespace {
+// Set by the running test when it leaves blocks alive on purpose.
+bool handsMemoryOn = false;
+}  // namespace
 
 fs::path BuiltDriverFolder() { return fs::path(VD_DRIVER_DIR); }
 
@@ -28,10 +34,13 @@ void PlatformTest::SetUp() {
   ASSERT_TRUE(vdplatform::CreateRootLayout(root_));
   vdplatform::Machine().root = root_;
   memoryAtStart_ = vdplatform::CurrentMemoryCounts();
+  handsMemoryOn = false;
 }
 
+void HandsMemoryOn() { handsMemoryOn = true; }
+
 void PlatformTest::TearDown() {
-  if (!handsMemoryOn_) {
+  if (!handsMemoryOn) {
     EXPECT_EQ(vdplatform::CurrentMemoryCounts().liveBlocks, memoryAtStart_.liveBlocks)
         << "global or local blocks left behind";
   }

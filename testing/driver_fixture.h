@@ -17,22 +17,13 @@ namespace vdtesting {
 // The build's driver folder (what gets installed into a root).
 std::filesystem::path BuiltDriverFolder();
 
-// A test fails when it ends with more global or local blocks alive than it started with,
-// unless it says it hands blocks on by design (HandsMemoryOn).
 class PlatformTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
 
-  // The test leaves blocks alive on purpose (a cache that lives to process end, a block the
-  // caller owns by contract): its block count is not compared.
-  void HandsMemoryOn() { handsMemoryOn_ = true; }
-
   std::filesystem::path root_;
   vdplatform::MemoryCounts memoryAtStart_;
-
- private:
-  bool handsMemoryOn_ = false;
 };
 
 // The models of the built driver (the sections of its index file other than "Common" and
