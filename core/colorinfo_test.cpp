@@ -13,6 +13,7 @@
 #include "core/datafile_profile.h"
 #include "core/datafile_test_files.h"
 #include "platform/kernel/virtual_drive.h"
+#include "host/install/driver_install.h"
 #include "platform/spooler/install.h"
 #include "platform/spooler/printers.h"
 #include "testing/driver_fixture.h"
@@ -135,7 +136,7 @@ class ColorInfoByPrinterTest : public vdtesting::PlatformTest {
     module_ = testfiles::LoadTestModuleAs(InDriverFolder(u"VDRX_UI.DLL"));
     ASSERT_NE(module_, nullptr);
     SetDataFileModule(module_);
-    ASSERT_TRUE(vdplatform::InstallPrinterDriver(kModel));
+    ASSERT_TRUE(vdinstall::InstallModelDriver(kModel));
     ASSERT_TRUE(vdplatform::AddLocalPrinter(u"Office", kModel, u"FILE:"));
     printer_ = OpenNamedPrinter(u"Office");
     ASSERT_NE(printer_, nullptr);
@@ -224,7 +225,7 @@ TEST_F(ColorInfoByPrinterTest, WithoutACapabilityFileEveryLookupIsEmpty) {
   auto cap = vdplatform::HostPath(InDriverFolder(u"vdc23.cap"));
   ASSERT_TRUE(cap);
   std::filesystem::remove(*cap);
-  ASSERT_TRUE(vdplatform::InstallPrinterDriver(kModel));
+  ASSERT_TRUE(vdinstall::InstallModelDriver(kModel));
   WCHAR text[MAX_PATH] = u"junk";
   INT id = -7;
   EXPECT_FALSE(FindCapabilityFile(printer_, text, MAX_PATH, TRUE));

@@ -8,6 +8,7 @@
 
 #include "platform/base/unicode.h"
 #include "platform/kernel/virtual_drive.h"
+#include "host/install/driver_install.h"
 #include "platform/spooler/install.h"
 
 namespace vdtesting {
@@ -50,16 +51,16 @@ void PlatformTest::TearDown() {
 }
 
 std::vector<std::u16string> BuiltModels() {
-  return vdplatform::ModelsOfIndexFile(BuiltDriverFolder() / vdplatform::Utf16ToUtf8(vdplatform::kIndexFileName));
+  return vdinstall::ModelsOfIndexFile(BuiltDriverFolder() / vdplatform::Utf16ToUtf8(vdinstall::kIndexFileName));
 }
 
 void DriverTest::SetUp() {
   PlatformTest::SetUp();
   if (HasFatalFailure()) return;
   ASSERT_TRUE(vdplatform::InstallDriverFiles(BuiltDriverFolder()));
-  models_ = vdplatform::InstalledModels();
+  models_ = vdinstall::InstalledModels();
   for (const auto& model : models_) {
-    ASSERT_TRUE(vdplatform::InstallPrinterDriver(model)) << vdplatform::Utf16ToUtf8(model);
+    ASSERT_TRUE(vdinstall::InstallModelDriver(model)) << vdplatform::Utf16ToUtf8(model);
     ASSERT_TRUE(vdplatform::AddLocalPrinter(model, model, u"FILE:")) << vdplatform::Utf16ToUtf8(model);
   }
 }

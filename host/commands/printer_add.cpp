@@ -6,6 +6,7 @@
 #include "host/commands/root.h"
 #include "platform/base/last_error.h"
 #include "platform/base/unicode.h"
+#include "host/install/driver_install.h"
 #include "platform/spooler/install.h"
 #include "platform/spooler/printers.h"
 
@@ -41,7 +42,7 @@ int RunPrinterAdd(const std::vector<std::string>& args) {
   if (!modelOption) return Fail(kExitUsage, "'printer add' needs --model MODEL (or --model default)");
   if (int status = UseRoot(true); status != kExitOk) return status;
 
-  const auto models = vdplatform::InstalledModels();
+  const auto models = vdinstall::InstalledModels();
   std::u16string model;
   if (*modelOption == "default") {
     if (models.empty()) return Fail(kExitFailed, "the installed driver names no models");
@@ -59,7 +60,7 @@ int RunPrinterAdd(const std::vector<std::string>& args) {
   if (port.empty()) return Fail(kExitUsage, "the port name is empty");
 
   if (parsed->Flag("--replace")) DeleteExisting(name);
-  if (!vdplatform::InstallPrinterDriver(model)) {
+  if (!vdinstall::InstallModelDriver(model)) {
     return Fail(kExitFailed, "cannot register the driver of " + Utf16ToUtf8(model) + " (error " +
                                  std::to_string(GetLastError()) + ")");
   }

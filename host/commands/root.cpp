@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include "host/commands/command.h"
+#include "host/install/driver_install.h"
 #include "platform/base/machine.h"
 #include "platform/base/unicode.h"
 #include "platform/kernel/virtual_drive.h"
-#include "platform/spooler/install.h"
 
 namespace vdrx {
 namespace fs = std::filesystem;
@@ -64,7 +64,7 @@ int UseRoot(bool mustBeInitialised) {
   }
   if (mustBeInitialised) {
     auto index = vdplatform::HostPath(std::u16string(vdplatform::kDriverFolder) + u"\\" +
-                                      std::u16string(vdplatform::kIndexFileName));
+                                      std::u16string(vdinstall::kIndexFileName));
     std::error_code code;
     if (!index || !fs::exists(*index, code)) {
       return Fail(kExitUsage, "no root with the driver at " + root->string() + " (make one with 'vdrx root init')");

@@ -9,6 +9,7 @@
 #include "platform/base/machine.h"
 #include "platform/base/unicode.h"
 #include "platform/kernel/virtual_drive.h"
+#include "host/install/driver_install.h"
 #include "platform/spooler/install.h"
 
 namespace vdrx {
@@ -23,9 +24,9 @@ int RunRootInit(const std::vector<std::string>& args) {
     return Fail(kExitUsage, "'root init' takes no arguments (got '" + parsed->positional[0] + "')");
   const fs::path driver = parsed->Value("--driver").value_or(VD_DRIVER_DIR);
   std::error_code code;
-  if (!fs::exists(driver / vdplatform::Utf16ToUtf8(vdplatform::kIndexFileName), code)) {
+  if (!fs::exists(driver / vdplatform::Utf16ToUtf8(vdinstall::kIndexFileName), code)) {
     return Fail(kExitUsage, "no driver in " + driver.string() + " (it has no " +
-                                vdplatform::Utf16ToUtf8(vdplatform::kIndexFileName) +
+                                vdplatform::Utf16ToUtf8(vdinstall::kIndexFileName) +
                                 "; build first or give --driver DIR)");
   }
   if (int status = UseRoot(false); status != kExitOk) return status;
@@ -34,11 +35,11 @@ int RunRootInit(const std::vector<std::string>& args) {
   if (!vdplatform::InstallDriverFiles(driver)) {
     return Fail(kExitFailed, "cannot copy the driver from " + driver.string() + " into " + root.string());
   }
-  const auto models = vdplatform::InstalledModels();
+  const auto models = vdinstall::InstalledModels();
   if (models.empty()) return Fail(kExitFailed, "the driver's index file names no models");
   std::string modelList;
   for (const auto& model : models) {
-    if (!vdplatform::InstallPrinterDriver(model)) {
+    if (!vdinstall::InstallModelDriver(model)) {
       return Fail(kExitFailed, "cannot register the driver of " + vdplatform::Utf16ToUtf8(model) + " (error " +
                                    std::to_string(GetLastError()) + ")");
     }

@@ -19,7 +19,7 @@ enum class IniEncoding {
   Utf16Le,  // UTF-16 little endian with a byte-order mark
 };
 
-class IniDocument {
+class VD_PLATFORM_API IniDocument {
  public:
   struct Entry {
     std::u16string key;     // trimmed text before the first '=' (the whole line when there is none)

@@ -1,5 +1,5 @@
-// Installing into a root: the driver files land in the driver folder, the models come from the
-// index file in either encoding, and a model's driver and printer are registered.
+// Installing into a root: the driver files land in the driver folder, a driver is registered
+// with the file names it is given, and printers need its driver.
 #include "platform/spooler/install.h"
 
 #include <fstream>
@@ -10,35 +10,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using InstallTest = vdtesting::PlatformTest;
 using InstalledDriverTest = spoolertest::SpoolerTest;
-
-TEST_F(InstallTest, ModelsAreTheIndexSectionsBesideCommonAndGeneral) {
-  struct Case {
-    const char* name;
-    std::string bytes;
-    std::vector<std::u16string> models;
-  };
-  // "[A]\r\n[common]\r\n[ B ]\r\n" as UTF-16LE with its byte-order mark.
-  std::string utf16 = "\xFF\xFE";
-  for (char c : std::string("[A]\r\n[common]\r\n[ B ]\r\n")) {
-    utf16 += c;
-    utf16 += '\0';
-  }
-  const Case cases[] = {
-      {"plain", "[Common]\nX=1\n[General]\n[VD 5100]\nDefaultFile=a\n[VD 5200 PS]\n", {u"VD 5100", u"VD 5200 PS"}},
-      {"UTF-8 mark, CR LF, indented", "\xEF\xBB\xBF  [GENERAL]\r\n\t[M1] ; note\r\n[m1]\r\n", {u"M1"}},
-      {"UTF-16LE", utf16, {u"A", u"B"}},
-      {"no sections", "key=value\n[unclosed\n", {}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const fs::path file = root_ / "index.dat";
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
-    EXPECT_EQ(vdplatform::ModelsOfIndexFile(file), c.models);
-  }
-  EXPECT_TRUE(vdplatform::ModelsOfIndexFile(root_ / "missing.dat").empty());
-}
 
 TEST_F(InstalledDriverTest, FilesAreCopiedAndReplaced) {
   auto folder = vdplatform::HostPath(vdplatform::kDriverFolder);
@@ -54,10 +26,27 @@ TEST_F(InstalledDriverTest, FilesAreCopiedAndReplaced) {
   EXPECT_FALSE(vdplatform::InstallDriverFiles(root_ / "no-such-folder"));
 }
 
-TEST_F(InstalledDriverTest, OnlyModelsOfTheIndexGetADriver) {
-  EXPECT_EQ(vdplatform::InstalledModels(), (std::vector<std::u16string>{spoolertest::kModelA, spoolertest::kModelB}));
-  EXPECT_FALSE(vdplatform::InstallPrinterDriver(u"VD Model C"));
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_UNKNOWN_PRINTER_DRIVER));
+TEST_F(InstalledDriverTest, TheRecordNamesTheFilesItIsGiven) {
+  // Registered again with other file names, as another installation would give them.
+  ASSERT_TRUE(vdplatform::InstallPrinterDriver(spoolertest::kModelA, {u"VDRKCMSU.DLL", u"A.INI", u"B.INI"}));
+  HANDLE printer = Open();
+  DWORD needed = 0;
+  GetPrinterDriverW(printer, nullptr, 3, nullptr, 0, &needed);
+  std::vector<BYTE> buffer(needed);
+  ASSERT_TRUE(GetPrinterDriverW(printer, nullptr, 3, buffer.data(), needed, &needed));
+  ClosePrinter(printer);
+  const auto* d = reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data());
+  const std::u16string folder = std::u16string(vdplatform::kDriverFolder) + u"\\";
+  EXPECT_EQ(std::u16string(d->pDriverPath), folder + u"VDRKCMSU.DLL");
+  EXPECT_EQ(std::u16string(d->pConfigFile), folder + u"A.INI");
+  EXPECT_EQ(std::u16string(d->pDataFile), folder + u"B.INI");
+  std::vector<std::u16string> dependent;
+  for (const char16_t* p = d->pDependentFiles; *p; p += std::u16string(p).size() + 1) dependent.emplace_back(p);
+  EXPECT_EQ(dependent, (std::vector<std::u16string>{folder + u"A.CAP", folder + u"VDRX.DAT", folder + u"VDRX_UI.DLL",
+                                                    folder + u"VDRX_UM.DLL"}));
+}
+
+TEST_F(InstalledDriverTest, PrintersNeedAnInstalledDriverAndAFreeName) {
   EXPECT_FALSE(vdplatform::AddLocalPrinter(u"C printer", u"VD Model C", u"FILE:"));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_UNKNOWN_PRINTER_DRIVER));
   EXPECT_TRUE(vdplatform::AddLocalPrinter(u"B printer", spoolertest::kModelB, u"FILE:"));

@@ -19,6 +19,8 @@ namespace spoolertest {
 inline const std::u16string kModelA = u"VD Model A";
 inline const std::u16string kModelB = u"VD Model B";
 inline const std::u16string kPrinter = u"Test Printer";
+// The files of the test driver that its records name.
+inline constexpr vdplatform::DriverFiles kTestDriverFiles = {u"VDRX_UM.DLL", u"VDRX_UI.DLL", u"VDRX.DAT"};
 
 class SpoolerTest : public vdtesting::PlatformTest {
  protected:
@@ -32,8 +34,8 @@ class SpoolerTest : public vdtesting::PlatformTest {
       std::ofstream(source_ / file) << file;
     }
     ASSERT_TRUE(vdplatform::InstallDriverFiles(source_));
-    ASSERT_TRUE(vdplatform::InstallPrinterDriver(kModelA));
-    ASSERT_TRUE(vdplatform::InstallPrinterDriver(kModelB));
+    ASSERT_TRUE(vdplatform::InstallPrinterDriver(kModelA, kTestDriverFiles));
+    ASSERT_TRUE(vdplatform::InstallPrinterDriver(kModelB, kTestDriverFiles));
     ASSERT_TRUE(vdplatform::AddLocalPrinter(kPrinter, kModelA, u"FILE:"));
   }
 
