@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "color/color_fixture.h"
+#include "platform/base/machine.h"
 
 namespace vdcolortest {
 namespace {
@@ -83,6 +84,20 @@ TEST_F(BitmapBitsTest, LongRowsGiveTheSameResults) {
     ASSERT_TRUE(vdcolor::TranslateBitmapBits(h, part.data(), format, 4800, 1, 4800 * bpp, nullptr));
     EXPECT_TRUE(std::equal(part.begin(), part.end(), output.begin())) << format;
   }
+}
+
+TEST_F(BitmapBitsTest, ALongRowWithoutItsTemporaryFailsAndLeavesTheBitsAlone) {
+  TransformBuilder builder;
+  builder.AddStage(InvertingRgbStage());
+  HANDLE h = Make(builder.Build());
+  const LONG width = 4801;
+  std::vector<uint8_t> row(static_cast<size_t>(width) * 3, 77);
+  std::vector<uint8_t> output(row.size(), 0xEE);
+  vdplatform::Machine().faults.failAllocationAt = 1;
+  EXPECT_FALSE(vdcolor::TranslateBitmapBits(h, row.data(), SRC_RGB24, width, 1, width * 3, output.data()));
+  vdplatform::Machine().faults.failAllocationAt = 0;
+  EXPECT_EQ(row, std::vector<uint8_t>(row.size(), 77));
+  EXPECT_EQ(output, std::vector<uint8_t>(row.size(), 0xEE));
 }
 
 TEST_F(BitmapBitsTest, ChainThatDoesNotStartFromRgbFails) {

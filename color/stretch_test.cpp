@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "color/halftone_fixture.h"
+#include "platform/base/machine.h"
 
 namespace vdcolortest {
 namespace {
@@ -292,6 +293,46 @@ TEST_F(StretchTest, WideSpansUseATemporaryRowWithTheSameBits) {
   for (int k = 0; k < 4; ++k) screens.set.matrix[k].xPhase = 2400 % 16;
   ASSERT_NE(Stretch(dib, all, all, halves, {2400, 0, width, 2}, screens, 0), 0u);
   for (int k = 0; k < 4; ++k) EXPECT_EQ(whole.data[k], halves.data[k]) << "plane " << k;
+}
+
+TEST_F(StretchTest, TemporariesThatCannotBeAllocated) {
+  // A span wider than the scratch areas needs a temporary source row and, for a 1:1 colour
+  // stretch, a temporary block of tiled thresholds.
+  const LONG width = 4810;
+  Dib dib(width, 2, 24);
+  for (LONG y = 0; y < 2; ++y)
+    for (LONG x = 0; x < width; ++x)
+      dib.SetRgb24(x, y, static_cast<uint8_t>(x * 37), static_cast<uint8_t>(x * 11 + y), 90);
+  Screens screens;
+  std::vector<uint8_t> ramp(16);
+  for (int i = 0; i < 16; ++i) ramp[i] = static_cast<uint8_t>(i * 16 + 8);
+  for (int k = 0; k < 4; ++k) screens.SetMatrix(k, 16, 1, ramp);
+  const RECTL all = {0, 0, width, 2};
+  Planes reference(width, 2, 0x5A);
+  ASSERT_NE(Stretch(dib, all, all, reference, all, screens, 0), 0u);
+  struct Case {
+    const char* name;
+    int64_t failAllocationAt;
+    bool done;
+  } cases[] = {
+      {"no source row: the call fails and writes nothing", 1, false},
+      {"no threshold block: the same bits screened the general way", 2, true},
+  };
+  for (const Case& c : cases) {
+    Planes planes(width, 2, 0x5A);
+    vdplatform::Machine().faults.failAllocationAt = c.failAllocationAt;
+    const DWORD result = Stretch(dib, all, all, planes, all, screens, 0);
+    vdplatform::Machine().faults.failAllocationAt = 0;
+    if (c.done) {
+      EXPECT_NE(result, 0u) << c.name;
+      for (int k = 0; k < 4; ++k) EXPECT_EQ(planes.data[k], reference.data[k]) << c.name << " plane " << k;
+    } else {
+      EXPECT_EQ(result, 0u) << c.name;
+      for (int k = 0; k < 4; ++k) {
+        for (uint8_t b : planes.data[k]) ASSERT_EQ(b, 0x5A) << c.name;
+      }
+    }
+  }
 }
 
 TEST_F(StretchTest, EveryBitFollowsTheThresholdRule) {

@@ -261,6 +261,41 @@ TEST_F(DataCacheTest, BadModelCacheFiles) {
   }
 }
 
+// A cache file that cannot be read is a bad one: the renderer goes without it, the settings
+// library rebuilds it from the data files.
+TEST_F(DataCacheTest, CacheFilesThatCannotBeRead) {
+  WriteGoodCaches();
+  struct Case {
+    const char* name;
+    int64_t failFileReadAt;  // reads: the global cache file, then the model's
+    bool rendererHasPapers, rendererHasModel;
+  };
+  const Case kCases[] = {
+      {"global cache file", 1, false, true},
+      {"model cache file", 2, true, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    vdplatform::Machine().faults.failFileReadAt = c.failFileReadAt;
+    DataCache renderer(kRendererCacheRules);
+    renderer.Refresh(kModel, nullptr, FALSE);
+    vdplatform::Machine().faults.failFileReadAt = 0;
+    EXPECT_EQ(renderer.PaperTable().count, c.rendererHasPapers ? 3u : 0u);
+    EXPECT_EQ(renderer.FindModelRecord(kModel) != nullptr, c.rendererHasModel);
+
+    vdplatform::Machine().faults.failFileReadAt = c.failFileReadAt;
+    DataCache settings(kSettingsLibraryCacheRules);
+    settings.Refresh(kModel, nullptr, FALSE);
+    vdplatform::Machine().faults.failFileReadAt = 0;
+    EXPECT_EQ(settings.PaperTable().count, 3u);
+    MODEL_RECORD* record = settings.FindModelRecord(kModel);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(std::memcmp(record, model_.data() + 4, sizeof(MODEL_RECORD)), 0);
+    EXPECT_EQ(ReadBytes(kGlobalCacheFile), global_);
+    EXPECT_EQ(ReadBytes(kModelCacheFile), model_);
+  }
+}
+
 TEST_F(DataCacheTest, RendererHasEmptyTablesUntilTheSettingsLibraryWritesTheCaches) {
   DataCache renderer(kRendererCacheRules);
   DataStamp stamp = {};

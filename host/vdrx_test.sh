@@ -70,6 +70,16 @@ expect "devmode merged with garbage" 0 "$vdrx" --root "$built_root" devmode --pr
 expect "devmode merge of a missing file" 1 "$vdrx" --root "$built_root" devmode --printer Desk --merge "$work/none.dm" &&
   check "missing file: one line" one_error_line
 
+# Status texts through the built driver's loader; codes and languages it cannot take.
+expect "status" 0 "$vdrx" --root "$built_root" status 47312 0x2716 --lang DEU &&
+  check "status shows each code" grep -Eq '^47312  level ' "$work/out" && check "hex code read" grep -Eq '^10006  level ' "$work/out"
+expect "status in an unknown language" 2 "$vdrx" --root "$built_root" status 47312 --lang XYZ &&
+  check "unknown language: one line" one_error_line && check "unknown language named" has "$err" "'XYZ'"
+expect "status code out of range" 2 "$vdrx" --root "$built_root" status 4294967296 &&
+  check "out of range: one line" one_error_line && check "out-of-range code named" has "$err" "'4294967296'"
+expect "status code with junk" 2 "$vdrx" --root "$built_root" status 12ab && check "junk code: one line" one_error_line
+expect "status without a code" 2 "$vdrx" --root "$built_root" status && check "no code: one line" one_error_line
+
 # A picture of the sample dialog, and of a dialog a module lacks.
 expect "ui snapshot" 0 "$vdrx" --root "$root" ui snapshot "$work/dialog.png" &&
   check "snapshot is a PNG" [ "$(head -c 4 "$work/dialog.png" | od -An -tx1 | tr -d ' ')" = "89504e47" ]
