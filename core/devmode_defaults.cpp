@@ -1,5 +1,6 @@
-// Building the default DEVMODE of a model, step by step in the fixed order of the rule set;
-// the steps at the end repair what a bad data file may have put in.
+// Building the default DEVMODE of a model: the fields the default settings give as they stand
+// come from a table, the rules with logic follow in order, and the steps at the end repair what
+// a bad data file may have put in.
 #include "core/devmode_defaults.h"
 
 #include <cstring>
@@ -17,6 +18,58 @@ void CopyName(WCHAR* to, const WCHAR* from) {
 
 SHORT AsFlag(INT value) { return value != 0 ? 1 : 0; }
 
+// A private field that takes a default-settings field as it stands.
+using FieldCopy = void (*)(DEVMODE_PRIVATE&, const MODEL_DEFAULTS&);
+template <auto kTo, auto kFrom>
+void Copy(DEVMODE_PRIVATE& p, const MODEL_DEFAULTS& u) {
+  p.*kTo = u.*kFrom;
+}
+// Columns: the private field, the default-settings field it copies.
+const FieldCopy kPlainCopies[] = {
+    Copy<&DEVMODE_PRIVATE::wCoverPrint, &MODEL_DEFAULTS::wCoverPrint>,
+    Copy<&DEVMODE_PRIVATE::wSourceCover, &MODEL_DEFAULTS::wSourceCover>,
+    Copy<&DEVMODE_PRIVATE::wDriverSetting_Pinfof, &MODEL_DEFAULTS::wDriverSetting_Pinfof>,
+    Copy<&DEVMODE_PRIVATE::wEnvWarningDlg, &MODEL_DEFAULTS::wEnvWarningDlg>,
+    Copy<&DEVMODE_PRIVATE::wFreeHdd_General32, &MODEL_DEFAULTS::wFreeHdd_General32>,
+    Copy<&DEVMODE_PRIVATE::wFreeMem_General32, &MODEL_DEFAULTS::wFreeMem_General32>,
+    Copy<&DEVMODE_PRIVATE::wFreeGdi_General32, &MODEL_DEFAULTS::wFreeGdi_General32>,
+    Copy<&DEVMODE_PRIVATE::wFreeHdd_DTP32, &MODEL_DEFAULTS::wFreeHdd_DTP32>,
+    Copy<&DEVMODE_PRIVATE::wFreeMem_DTP32, &MODEL_DEFAULTS::wFreeMem_DTP32>,
+    Copy<&DEVMODE_PRIVATE::wFreeGdi_DTP32, &MODEL_DEFAULTS::wFreeGdi_DTP32>,
+    Copy<&DEVMODE_PRIVATE::wEnableEnv, &MODEL_DEFAULTS::wEnableEnv>,
+    Copy<&DEVMODE_PRIVATE::wTonerSave, &MODEL_DEFAULTS::wTonerSave>,
+    Copy<&DEVMODE_PRIVATE::wColorFlags, &MODEL_DEFAULTS::wColorFlags>,
+    Copy<&DEVMODE_PRIVATE::wExpand, &MODEL_DEFAULTS::wExpand>,
+    Copy<&DEVMODE_PRIVATE::wBandArea_Nup, &MODEL_DEFAULTS::wBandArea_Nup>,
+    Copy<&DEVMODE_PRIVATE::wBandWidth_Nup, &MODEL_DEFAULTS::wBandWidth_Nup>,
+    Copy<&DEVMODE_PRIVATE::wBandWidth_BookLet, &MODEL_DEFAULTS::wBandWidth_BookLet>,
+    Copy<&DEVMODE_PRIVATE::dwPageBorder, &MODEL_DEFAULTS::dwPageBorder>,
+    Copy<&DEVMODE_PRIVATE::dwMultiPage, &MODEL_DEFAULTS::dwMultiPage>,
+    Copy<&DEVMODE_PRIVATE::dwSignature, &MODEL_DEFAULTS::dwSignature>,
+    Copy<&DEVMODE_PRIVATE::dwPosterColumns, &MODEL_DEFAULTS::dwCstmX>,
+    Copy<&DEVMODE_PRIVATE::dwPosterRows, &MODEL_DEFAULTS::dwCstmY>,
+    Copy<&DEVMODE_PRIVATE::dwRegistColor, &MODEL_DEFAULTS::dwRegistColor>,
+    Copy<&DEVMODE_PRIVATE::dwOverlapWidth, &MODEL_DEFAULTS::dwOverlapWidth>,
+    Copy<&DEVMODE_PRIVATE::dwEnlarge, &MODEL_DEFAULTS::dwEnlarge>,
+    Copy<&DEVMODE_PRIVATE::wHbrMode, &MODEL_DEFAULTS::wHbrMode>,
+    Copy<&DEVMODE_PRIVATE::wHbrMode2, &MODEL_DEFAULTS::wHbrMode>,
+    Copy<&DEVMODE_PRIVATE::wUserDefPaper, &MODEL_DEFAULTS::wUserDefPaper>,
+    Copy<&DEVMODE_PRIVATE::wPaperKind, &MODEL_DEFAULTS::wPaperKind>,
+    Copy<&DEVMODE_PRIVATE::wPrDensity, &MODEL_DEFAULTS::wPrDensity>,
+    Copy<&DEVMODE_PRIVATE::wMPFisManual, &MODEL_DEFAULTS::wMPFisManual>,
+    Copy<&DEVMODE_PRIVATE::wHalftone, &MODEL_DEFAULTS::wHalftone>,
+    Copy<&DEVMODE_PRIVATE::wColorAdjust, &MODEL_DEFAULTS::wColorAdjust>,
+    Copy<&DEVMODE_PRIVATE::wColorAdjustOpt, &MODEL_DEFAULTS::wColorAdjustOpt>,
+    Copy<&DEVMODE_PRIVATE::wColorDensity, &MODEL_DEFAULTS::wColorDensity>,
+    Copy<&DEVMODE_PRIVATE::wSuperColor, &MODEL_DEFAULTS::wSuperColor>,
+    Copy<&DEVMODE_PRIVATE::wIgnoreDCS, &MODEL_DEFAULTS::wIgnoreDCS>,
+    Copy<&DEVMODE_PRIVATE::wJobType, &MODEL_DEFAULTS::wJobType>,
+    Copy<&DEVMODE_PRIVATE::wOutputBin, &MODEL_DEFAULTS::wOutputBin>,
+    Copy<&DEVMODE_PRIVATE::wColorProcessMode, &MODEL_DEFAULTS::wColorProcessMode>,
+    Copy<&DEVMODE_PRIVATE::wImageThinOut, &MODEL_DEFAULTS::wImageThinOut>,
+    Copy<&DEVMODE_PRIVATE::wBlankPaperSkip, &MODEL_DEFAULTS::wBlankPaper_Skip>,
+};
+
 }  // namespace
 
 BOOL BuildDefaultDevmode(DRIVER_DEVMODE* out, const DevmodeModel& model, const WCHAR* printerName,
@@ -29,7 +82,7 @@ BOOL BuildDefaultDevmode(DRIVER_DEVMODE* out, const DevmodeModel& model, const W
   DEVMODEW& d = out->dmPublic;
   DEVMODE_PRIVATE& p = out->dmPrivate;
 
-  // 1-2: the empty record with its header and names.
+  // The empty record with its header, its names and the fields the defaults give as they stand.
   std::memset(out, 0, sizeof(*out));
   CopyName(d.dmDeviceName, printerName);
   CopyName(p.szModelName, modelName);
@@ -38,52 +91,29 @@ BOOL BuildDefaultDevmode(DRIVER_DEVMODE* out, const DevmodeModel& model, const W
   d.dmSize = kDevmodePublicSize;
   d.dmDriverExtra = kDevmodePrivateSize;
   if (model.dataVersion) std::memcpy(p.wDataVersion, model.dataVersion, sizeof(p.wDataVersion));
+  for (const FieldCopy copy : kPlainCopies) copy(p, u);
 
-  // 3: quality and paper.
+  // Quality and paper.
   d.dmPrintQuality = facts.DefaultQuality();
   d.dmPaperSize = facts.DefaultPaper();
-  p.wCustomWidth = 0;
-  p.wCustomLength = 0;
 
-  // 4: cover sheet and PC-environment check.
-  p.wCoverPrint = u.wCoverPrint;
-  p.wSourceCover = u.wSourceCover;
+  // Cover sheet.
   p.wCoverPrintThick = static_cast<WORD>(u.wCoverPrintThick);
-  p.wDriverSetting_Pinfof = u.wDriverSetting_Pinfof;
-  p.wEnvWarningDlg = u.wEnvWarningDlg;
-  p.wFreeHdd_General32 = u.wFreeHdd_General32;
-  p.wFreeMem_General32 = u.wFreeMem_General32;
-  p.wFreeGdi_General32 = u.wFreeGdi_General32;
-  p.wFreeHdd_DTP32 = u.wFreeHdd_DTP32;
-  p.wFreeMem_DTP32 = u.wFreeMem_DTP32;
-  p.wFreeGdi_DTP32 = u.wFreeGdi_DTP32;
-  p.wEnableEnv = u.wEnableEnv;
-  p.wCoverExtra1 = 0;
-  p.wCoverExtra2 = 0;
-  p.wMPFisManual = 0;
-  p.wDriverSettingIndex = 0;
-  p.wReserved11 = 0;
 
-  // 5-8: orientation, source, copies, scale, image options, colour.
-  p.wTonerSave = u.wTonerSave;
+  // Orientation, source, copies, scale, image options, colour.
   d.dmOrientation = u.wOrientation;
   d.dmDefaultSource = facts.DefaultSource();
   d.dmCopies = u.wCopies;
   d.dmScale = u.wScale;
   p.wDizaling = static_cast<WORD>(u.wDizaling);
-  p.wImageOption1 = 0;
-  p.wReserved5 = 0;
   p.wMonoTone1 = 128;
   p.wMonoTone2 = 128;
   p.wImageOption2 = 1;
-  p.wColorFlags = u.wColorFlags;
   d.dmColor =
       (u.wColorFlags & 0x1) ? (u.wColorModeDefault == 2 ? DMCOLOR_MONOCHROME : DMCOLOR_COLOR) : DMCOLOR_MONOCHROME;
   p.wImageOption3 = 2;
-  p.wReserved9 = 0;
-  p.wExpand = u.wExpand;
 
-  // 9-11: layout mode, duplex and binding margin.
+  // Layout mode, duplex and binding margin.
   p.dwFinishingMode = u.dwFinishingMode;
   if (p.dwFinishingMode == 1 && (!facts.Has(kFlagDuplex) || u.wDuplexUnit == 0)) p.dwFinishingMode = 0;
   if (facts.Has(kFlagDuplex)) {
@@ -93,67 +123,37 @@ BOOL BuildDefaultDevmode(DRIVER_DEVMODE* out, const DevmodeModel& model, const W
     d.dmDuplex = 0;
     p.wBandArea_BookLet = 0;
   }
-  p.wReserved10 = 0;
-  p.wBandArea_Nup = u.wBandArea_Nup;
-  p.wBandWidth_Nup = u.wBandWidth_Nup;
-  p.wBandWidth_BookLet = u.wBandWidth_BookLet;
   const bool booklet = p.dwFinishingMode == 1;
   p.wBandArea = booklet ? p.wBandArea_BookLet : p.wBandArea_Nup;
   p.wBandWidth = booklet ? p.wBandWidth_BookLet : p.wBandWidth_Nup;
 
-  // 12-14: N-up, booklet and poster.
+  // N-up, booklet and poster.
   p.dwNupPages = 1;
   p.dwNupColumns = 1;
   p.dwNupRows = 1;
-  p.dwPageOrder = 0;
   if (u.dwMultiPort >= 0 && u.dwMultiPort <= 3) p.dwPageOrder |= 0x1u << u.dwMultiPort;
   if (u.dwMultiLand >= 0 && u.dwMultiLand <= 3) p.dwPageOrder |= 0x10000u << u.dwMultiLand;
-  p.dwPageBorder = u.dwPageBorder;
-  p.dwMultiPage = u.dwMultiPage;
-  p.dwSignature = u.dwSignature;
-  p.dwReserved1 = 0;
   p.dwBookletFlags = (u.dwRightToLeft ? 0x02u : 0u) | (u.dw2Up ? 0x20u : 0u);
-  p.dwReserved2 = 0;
-  p.dwReserved3 = 0;
   p.dwPosterTiles = u.dwEnlarge == 1 ? 4 : u.dwEnlarge == 2 ? 9 : 2;
-  p.dwPosterColumns = u.dwCstmX;
-  p.dwPosterRows = u.dwCstmY;
   p.dwPosterFlags = (u.dwRegistMarks ? 0x4u : 0u) | (u.dwOverlap ? 0x8u : 0u) | (u.dwDirectionPort ? 0x2u : 0u) |
                     (u.dwDirectionAuto ? 0x1u : 0u);
-  p.dwRegistColor = u.dwRegistColor;
-  p.dwOverlapWidth = u.dwOverlapWidth;
-  p.dwEnlarge = u.dwEnlarge;
-  p.dwReserved4 = 0;
 
-  // 15-18: fit-to-page, patterns, density, media, trays.
+  // Fit-to-page, patterns, media, trays.
   p.dwFitPaperSize = static_cast<DWORD>(static_cast<WORD>(facts.DefaultPaper()));
-  p.dwLayoutFlag = 0;
   p.dwFitPageFlags = u.dwFitPage != 0 ? 1 : 0;
-  p.wHbrMode = u.wHbrMode;
-  p.wHbrMode2 = u.wHbrMode;
   p.wReserved6 = 1;
-  p.wUserDefPaper = u.wUserDefPaper;
-  p.wResOption = 0;
   p.wImageOption4 = 1;
-  p.wPaperKind = u.wPaperKind;
-  p.wPrDensity = u.wPrDensity;
   const WORD media = static_cast<WORD>(facts.DefaultMediaCode()) & 0xF;
   p.wMediaType = static_cast<WORD>(media | media << 4);
-  p.wLayoutOption = 0;
-  p.wWatermarkOption = 0;
-  p.wMiscOption1 = 0;
-  p.wMiscOption2 = 0;
   p.wAutoTray = AsFlag(u.wAutoTray);
   p.wTrayOption = static_cast<WORD>(u.wSouceOption);
   p.wImageOption5 = 1;
-  p.wSettingFlags = 0;
   p.szSettingName[0] = 0;
 
-  // 19-23: directions, paper checks, print mode, colour default, fonts, memory.
+  // Directions, paper checks, print mode, colour default, fonts, memory.
   p.wLandDirect = u.wLandDirect == 0 ? 1 : 0;
   p.wPaperFlags = static_cast<WORD>(((facts.Has(kFlagA3Printer) && u.wLongEdge) ? 0x2 : 0) | (u.wSizeCheck ? 0x1 : 0) |
                                     (u.wIntraySize ? 0x4 : 0));
-  p.wMPFisManual = u.wMPFisManual;
   p.wReserved8 = 1;
   p.wPrintMode = facts.Has(kFlagResidentFont) ? u.wPrintMode : 1;
   p.wPrintMode2 = p.wPrintMode == 1 ? 1 : 2;
@@ -164,16 +164,8 @@ BOOL BuildDefaultDevmode(DRIVER_DEVMODE* out, const DevmodeModel& model, const W
   const INT dpi = facts.Resolution(d.dmPrintQuality);
   p.dwMemoryValue = 3316 - (dpi == 300 ? 160 : dpi == 600 ? 320 : 480) + (facts.Has(kFlagResidentFont) ? 0 : 180);
 
-  // 24-29: colour and black finish.
-  p.wHalftone = u.wHalftone;
+  // Colour and black finish.
   p.wColorOption2 = 1;
-  p.wColorManual = 0;
-  p.wColorTone1 = 0;
-  p.wColorTone2 = 0;
-  p.wColorAdjust = u.wColorAdjust;
-  p.wColorAdjustOpt = u.wColorAdjustOpt;
-  p.wColorOption3 = 0;
-  p.wColorLevel = 0;
   if (u.wBlackFinish == 2) {
     p.wBlackMode = 0;
     p.wBlackFinish2 = 3;
@@ -181,19 +173,8 @@ BOOL BuildDefaultDevmode(DRIVER_DEVMODE* out, const DevmodeModel& model, const W
     p.wBlackMode = 1;
     p.wBlackFinish2 = u.wBlackFinish != 1 ? 1 : 0;
   }
-  p.wColorOption1 = 0;
   p.wColorOption6 = 1;
-  p.wColorDensity = u.wColorDensity;
-  p.wSuperColor = u.wSuperColor;
-  p.wIgnoreDCS = u.wIgnoreDCS;
-  p.wColorOption4 = 0;
-  p.wColorOption5 = 0;
-  p.wJobType = u.wJobType;
-  p.wOutputBin = u.wOutputBin;
-  p.dwFinishing = 0;
   p.wColorMode = colorModeDefault == 0 ? 3 : 0;
-  p.wColorProcessMode = u.wColorProcessMode;
-  p.wImageThinOut = u.wImageThinOut;
   if (facts.Has(kFlagMKK)) {
     p.wBlackFinish = u.wBlackFinish == 2 ? 4 : u.wBlackFinish == 1 ? 2 : 1;
   } else {
@@ -202,11 +183,10 @@ BOOL BuildDefaultDevmode(DRIVER_DEVMODE* out, const DevmodeModel& model, const W
   p.wPortDirect = AsFlag(u.wPortDirect);
   DeriveBlackFinish(p);
 
-  // 30-33: installed options, job options, detail flags, public field bits.
+  // Installed options, job options, detail flags, public field bits.
   p.wOptions = static_cast<WORD>((u.wHdd ? 0x02 : 0) | (u.wJobSpool ? 0x20 : 0) | (u.wFinisher ? 0x01 : 0) |
                                  (u.wDuplexUnit ? 0x08 : 0));
   p.dwJobTypeOption = u.dwJobTypeOption ? 3 : 2;
-  p.wBlankPaperSkip = u.wBlankPaper_Skip;
   p.wDetailFlags =
       static_cast<WORD>((u.wDriverExpand ? 0x0001 : 0) | (u.wTIFF ? 0x0080 : 0) | (u.wAdjLine ? 0x0008 : 0));
   if (u.wRop_MultiColor) p.wBlackFinish |= 0x100;
@@ -222,7 +202,7 @@ BOOL BuildDefaultDevmode(DRIVER_DEVMODE* out, const DevmodeModel& model, const W
   d.dmCollate = p.wCollate;
   if (p.wOptions & 0x08) d.dmFields |= DM_DUPLEX;
 
-  // 34-37: repairs of the public settings and the paper size.
+  // Repairs of the public settings and the paper size.
   if (d.dmOrientation != DMORIENT_PORTRAIT && d.dmOrientation != DMORIENT_LANDSCAPE) {
     d.dmOrientation = DMORIENT_PORTRAIT;
   }
@@ -254,7 +234,7 @@ BOOL BuildDefaultDevmode(DRIVER_DEVMODE* out, const DevmodeModel& model, const W
   }
   if (d.dmCopies < 1 || d.dmCopies > 999) d.dmCopies = 1;
 
-  // 38-40: private fields a bad data file may have put out of range.
+  // Private fields a bad data file may have put out of range.
   RepairPrivateFields(*out, facts, 0, RepairSet::kCreation);
   if (p.wImageOption2 < 0 || p.wImageOption2 > 5) p.wImageOption2 = 1;
   if (p.wExpand < -1 || p.wExpand > 6) p.wExpand = -1;
