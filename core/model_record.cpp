@@ -15,10 +15,6 @@ template <typename T>
 SHORT BitAsShort(T value, DWORD bit) {
   return (static_cast<DWORD>(value) & bit) ? 1 : 0;
 }
-template <typename T>
-INT BitAsInt(T value, DWORD bit) {
-  return (static_cast<DWORD>(value) & bit) ? 1 : 0;
-}
 
 // Position of a single page-order bit among the four of its nibble (0x1, 0x2, 0x4, 0x8 -> 0..3),
 // or -1 for any other nibble.
@@ -92,68 +88,117 @@ void SaveDefaultPositions(MODEL_DESCRIPTION& active, const GLOBAL_PAPER_TABLE& p
   }
 }
 
+// One default-settings field saved from the DEVMODE as it stands, or as one flag bit (0 or 1).
+using FieldSave = void (*)(MODEL_DEFAULTS&, const DRIVER_DEVMODE&);
+template <auto kTo, auto kFrom>
+void FromPrivate(MODEL_DEFAULTS& d, const DRIVER_DEVMODE& dm) {
+  d.*kTo = dm.dmPrivate.*kFrom;
+}
+template <auto kTo, auto kFrom>
+void FromPublic(MODEL_DEFAULTS& d, const DRIVER_DEVMODE& dm) {
+  d.*kTo = dm.dmPublic.*kFrom;
+}
+template <auto kTo, auto kFrom, DWORD kBit>
+void BitOfPrivate(MODEL_DEFAULTS& d, const DRIVER_DEVMODE& dm) {
+  d.*kTo = (static_cast<DWORD>(dm.dmPrivate.*kFrom) & kBit) ? 1 : 0;
+}
+// Columns: the default-settings field, the DEVMODE field it comes from (and the bit it is).
+const FieldSave kPlainSaves[] = {
+    FromPrivate<&MODEL_DEFAULTS::wFitPaperWidth, &DEVMODE_PRIVATE::wCustomWidth>,
+    FromPrivate<&MODEL_DEFAULTS::wFitPaperLength, &DEVMODE_PRIVATE::wCustomLength>,
+    FromPrivate<&MODEL_DEFAULTS::wCoverPrint, &DEVMODE_PRIVATE::wCoverPrint>,
+    FromPrivate<&MODEL_DEFAULTS::wSourceCover, &DEVMODE_PRIVATE::wSourceCover>,
+    FromPrivate<&MODEL_DEFAULTS::wDriverSetting_Pinfof, &DEVMODE_PRIVATE::wDriverSetting_Pinfof>,
+    FromPrivate<&MODEL_DEFAULTS::wPortDirect, &DEVMODE_PRIVATE::wPortDirect>,
+    FromPrivate<&MODEL_DEFAULTS::wJobType, &DEVMODE_PRIVATE::wJobType>,
+    FromPrivate<&MODEL_DEFAULTS::wCollate, &DEVMODE_PRIVATE::wCollate>,
+    FromPrivate<&MODEL_DEFAULTS::wAutoTray, &DEVMODE_PRIVATE::wAutoTray>,
+    FromPrivate<&MODEL_DEFAULTS::wCoverExtra1, &DEVMODE_PRIVATE::wCoverExtra1>,
+    FromPrivate<&MODEL_DEFAULTS::wCoverExtra2, &DEVMODE_PRIVATE::wCoverExtra2>,
+    FromPrivate<&MODEL_DEFAULTS::dwFinishingMode, &DEVMODE_PRIVATE::dwFinishingMode>,
+    FromPrivate<&MODEL_DEFAULTS::dwMultiPage, &DEVMODE_PRIVATE::dwMultiPage>,
+    FromPrivate<&MODEL_DEFAULTS::dwPageBorder, &DEVMODE_PRIVATE::dwPageBorder>,
+    FromPrivate<&MODEL_DEFAULTS::dwSignature, &DEVMODE_PRIVATE::dwSignature>,
+    FromPrivate<&MODEL_DEFAULTS::dwEnlarge, &DEVMODE_PRIVATE::dwEnlarge>,
+    FromPrivate<&MODEL_DEFAULTS::dwRegistColor, &DEVMODE_PRIVATE::dwRegistColor>,
+    FromPrivate<&MODEL_DEFAULTS::dwOverlapWidth, &DEVMODE_PRIVATE::dwOverlapWidth>,
+    FromPrivate<&MODEL_DEFAULTS::dwCstmX, &DEVMODE_PRIVATE::dwPosterColumns>,
+    FromPrivate<&MODEL_DEFAULTS::dwCstmY, &DEVMODE_PRIVATE::dwPosterRows>,
+    FromPrivate<&MODEL_DEFAULTS::wBandArea_Nup, &DEVMODE_PRIVATE::wBandArea_Nup>,
+    FromPrivate<&MODEL_DEFAULTS::wBandArea_BookLet, &DEVMODE_PRIVATE::wBandArea_BookLet>,
+    FromPrivate<&MODEL_DEFAULTS::wBandWidth_Nup, &DEVMODE_PRIVATE::wBandWidth_Nup>,
+    FromPrivate<&MODEL_DEFAULTS::wBandWidth_BookLet, &DEVMODE_PRIVATE::wBandWidth_BookLet>,
+    FromPrivate<&MODEL_DEFAULTS::wOutputBin, &DEVMODE_PRIVATE::wOutputBin>,
+    FromPrivate<&MODEL_DEFAULTS::dwFinishing, &DEVMODE_PRIVATE::dwFinishing>,
+    FromPrivate<&MODEL_DEFAULTS::wColorProcessMode, &DEVMODE_PRIVATE::wColorProcessMode>,
+    FromPrivate<&MODEL_DEFAULTS::wHalftone, &DEVMODE_PRIVATE::wHalftone>,
+    FromPrivate<&MODEL_DEFAULTS::wColorAdjust, &DEVMODE_PRIVATE::wColorAdjust>,
+    FromPrivate<&MODEL_DEFAULTS::wColorAdjustOpt, &DEVMODE_PRIVATE::wColorAdjustOpt>,
+    FromPrivate<&MODEL_DEFAULTS::wColorFlags, &DEVMODE_PRIVATE::wColorFlags>,
+    FromPrivate<&MODEL_DEFAULTS::wImageThinOut, &DEVMODE_PRIVATE::wImageThinOut>,
+    FromPrivate<&MODEL_DEFAULTS::wEnvWarningDlg, &DEVMODE_PRIVATE::wEnvWarningDlg>,
+    FromPrivate<&MODEL_DEFAULTS::wEnableEnv, &DEVMODE_PRIVATE::wEnableEnv>,
+    FromPrivate<&MODEL_DEFAULTS::dwOverlayMode, &DEVMODE_PRIVATE::wOverlayMode>,
+    FromPrivate<&MODEL_DEFAULTS::wTonerSave, &DEVMODE_PRIVATE::wTonerSave>,
+    FromPrivate<&MODEL_DEFAULTS::wColorTone1, &DEVMODE_PRIVATE::wColorTone1>,
+    FromPrivate<&MODEL_DEFAULTS::wColorTone2, &DEVMODE_PRIVATE::wColorTone2>,
+    FromPrivate<&MODEL_DEFAULTS::wMonoTone1, &DEVMODE_PRIVATE::wMonoTone1>,
+    FromPrivate<&MODEL_DEFAULTS::wMonoTone2, &DEVMODE_PRIVATE::wMonoTone2>,
+    FromPrivate<&MODEL_DEFAULTS::wMPFisManual, &DEVMODE_PRIVATE::wMPFisManual>,
+    FromPrivate<&MODEL_DEFAULTS::wPrintMode, &DEVMODE_PRIVATE::wPrintMode>,
+    FromPrivate<&MODEL_DEFAULTS::wExpand, &DEVMODE_PRIVATE::wExpand>,
+    FromPrivate<&MODEL_DEFAULTS::wHbrMode, &DEVMODE_PRIVATE::wHbrMode2>,
+    FromPrivate<&MODEL_DEFAULTS::wPaperKind, &DEVMODE_PRIVATE::wPaperKind>,
+    FromPrivate<&MODEL_DEFAULTS::wUserDefPaper, &DEVMODE_PRIVATE::wUserDefPaper>,
+    FromPrivate<&MODEL_DEFAULTS::wPrDensity, &DEVMODE_PRIVATE::wPrDensity>,
+    FromPrivate<&MODEL_DEFAULTS::wColorDensity, &DEVMODE_PRIVATE::wColorDensity>,
+    FromPrivate<&MODEL_DEFAULTS::wSuperColor, &DEVMODE_PRIVATE::wSuperColor>,
+    FromPrivate<&MODEL_DEFAULTS::wBlankPaper_Skip, &DEVMODE_PRIVATE::wBlankPaperSkip>,
+    FromPublic<&MODEL_DEFAULTS::wOrientation, &DEVMODEW::dmOrientation>,
+    FromPublic<&MODEL_DEFAULTS::wCopies, &DEVMODEW::dmCopies>,
+    FromPublic<&MODEL_DEFAULTS::wScale, &DEVMODEW::dmScale>,
+    FromPublic<&MODEL_DEFAULTS::wDuplex, &DEVMODEW::dmDuplex>,
+    FromPublic<&MODEL_DEFAULTS::wPrintQuality, &DEVMODEW::dmPrintQuality>,
+    BitOfPrivate<&MODEL_DEFAULTS::wLongEdge, &DEVMODE_PRIVATE::wPaperFlags, 0x2>,
+    BitOfPrivate<&MODEL_DEFAULTS::dwJobTypeOption, &DEVMODE_PRIVATE::dwJobTypeOption, 0x1>,
+    BitOfPrivate<&MODEL_DEFAULTS::wSizeCheck, &DEVMODE_PRIVATE::wPaperFlags, 0x1>,
+    BitOfPrivate<&MODEL_DEFAULTS::dw2Up, &DEVMODE_PRIVATE::dwBookletFlags, 0x20>,
+    BitOfPrivate<&MODEL_DEFAULTS::dwRightToLeft, &DEVMODE_PRIVATE::dwBookletFlags, 0x02>,
+    BitOfPrivate<&MODEL_DEFAULTS::dwRegistMarks, &DEVMODE_PRIVATE::dwPosterFlags, 0x4>,
+    BitOfPrivate<&MODEL_DEFAULTS::dwOverlap, &DEVMODE_PRIVATE::dwPosterFlags, 0x8>,
+    BitOfPrivate<&MODEL_DEFAULTS::dwDirectionPort, &DEVMODE_PRIVATE::dwPosterFlags, 0x2>,
+    BitOfPrivate<&MODEL_DEFAULTS::dwDirectionAuto, &DEVMODE_PRIVATE::dwPosterFlags, 0x1>,
+    BitOfPrivate<&MODEL_DEFAULTS::wDriverExpand, &DEVMODE_PRIVATE::wDetailFlags, 0x0001>,
+    BitOfPrivate<&MODEL_DEFAULTS::wRop_MultiColor, &DEVMODE_PRIVATE::wBlackFinish, 0x100>,
+    BitOfPrivate<&MODEL_DEFAULTS::wAlMatte, &DEVMODE_PRIVATE::wBlackFinish, 0x20>,
+    BitOfPrivate<&MODEL_DEFAULTS::wSpoolEMF, &DEVMODE_PRIVATE::wDetailFlags, 0x8000>,
+    BitOfPrivate<&MODEL_DEFAULTS::wTIFF, &DEVMODE_PRIVATE::wDetailFlags, 0x0080>,
+    BitOfPrivate<&MODEL_DEFAULTS::wAdjLine, &DEVMODE_PRIVATE::wDetailFlags, 0x0008>,
+    BitOfPrivate<&MODEL_DEFAULTS::wAP_Collate, &DEVMODE_PRIVATE::wDetailFlags, 0x0010>,
+    BitOfPrivate<&MODEL_DEFAULTS::wMaintenanceCycle, &DEVMODE_PRIVATE::wDetailFlags, 0x0020>,
+    BitOfPrivate<&MODEL_DEFAULTS::wIntraySize, &DEVMODE_PRIVATE::wPaperFlags, 0x4>,
+};
+
 void SaveDefaultSettings(MODEL_DEFAULTS& d, const DRIVER_DEVMODE& dm) {
   const DEVMODEW& pub = dm.dmPublic;
   const DEVMODE_PRIVATE& priv = dm.dmPrivate;
+  for (const FieldSave save : kPlainSaves) save(d, dm);
 
   d.dwFitPage = static_cast<INT>(priv.dwFitPageFlags);
   d.dwFitPaperSize = static_cast<INT>(priv.dwFitPaperSize);
-  d.wFitPaperWidth = priv.wCustomWidth;
-  d.wFitPaperLength = priv.wCustomLength;
-  d.wCoverPrint = priv.wCoverPrint;
-  d.wSourceCover = priv.wSourceCover;
   d.wCoverPrintThick = static_cast<SHORT>(priv.wCoverPrintThick);
-  d.wDriverSetting_Pinfof = priv.wDriverSetting_Pinfof;
-  d.wOrientation = pub.dmOrientation;
-  d.wPortDirect = priv.wPortDirect;
   d.wLandDirect = priv.wLandDirect == 0 ? 1 : 0;
-  d.wLongEdge = BitAsShort(priv.wPaperFlags, 0x2);
-  d.wCopies = pub.dmCopies;
-  d.wJobType = priv.wJobType;
-  d.wCollate = priv.wCollate;
-  d.dwJobTypeOption = BitAsInt(priv.dwJobTypeOption, 0x1);
-  d.wAutoTray = priv.wAutoTray;
-  d.wSizeCheck = BitAsShort(priv.wPaperFlags, 0x1);
-  d.wCoverExtra1 = priv.wCoverExtra1;
-  d.wCoverExtra2 = priv.wCoverExtra2;
-  d.dwFinishingMode = priv.dwFinishingMode;
-  d.dwMultiPage = priv.dwMultiPage;
-  d.dwPageBorder = priv.dwPageBorder;
   // A page order that is not one of the four single bits of its orientation has no stored
   // form: the model's own default stays.
   INT portrait = PageOrderPosition(priv.dwPageOrder & 0xF);
   if (portrait >= 0) d.dwMultiPort = portrait;
   INT landscape = PageOrderPosition((priv.dwPageOrder >> 16) & 0xF);
   if (landscape >= 0) d.dwMultiLand = landscape;
-  d.dwSignature = priv.dwSignature;
-  d.dw2Up = BitAsInt(priv.dwBookletFlags, 0x20);
-  d.dwRightToLeft = BitAsInt(priv.dwBookletFlags, 0x02);
-  d.dwEnlarge = priv.dwEnlarge;
-  d.dwRegistMarks = BitAsInt(priv.dwPosterFlags, 0x4);
-  d.dwRegistColor = priv.dwRegistColor;
-  d.dwOverlap = BitAsInt(priv.dwPosterFlags, 0x8);
-  d.dwOverlapWidth = priv.dwOverlapWidth;
-  d.dwCstmX = priv.dwPosterColumns;
-  d.dwCstmY = priv.dwPosterRows;
-  d.dwDirectionPort = BitAsInt(priv.dwPosterFlags, 0x2);
-  d.dwDirectionAuto = BitAsInt(priv.dwPosterFlags, 0x1);
-  d.wScale = pub.dmScale;
-  d.wBandArea_Nup = priv.wBandArea_Nup;
-  d.wBandArea_BookLet = priv.wBandArea_BookLet;
-  d.wBandWidth_Nup = priv.wBandWidth_Nup;
-  d.wBandWidth_BookLet = priv.wBandWidth_BookLet;
-  d.wOutputBin = priv.wOutputBin;
-  d.dwFinishing = priv.dwFinishing;
-  d.wColorProcessMode = priv.wColorProcessMode;
-  d.wDuplex = pub.dmDuplex;
   if (priv.wColorMode == 0) {
     d.wColorModeDefault = priv.wColorPrint == 0 ? 2 : (priv.wColorPrint == 1 ? 1 : 0);
   } else {
     d.wColorModeDefault = 0;
   }
-  d.wHalftone = priv.wHalftone;
-  d.wColorAdjust = priv.wColorAdjust;
-  d.wColorAdjustOpt = priv.wColorAdjustOpt;
   d.wOverPrint = static_cast<SHORT>(priv.wOverPrint);
   if (priv.wBlackMode == 0 && priv.wBlackFinish2 == 3) {
     d.wBlackFinish = 2;
@@ -162,43 +207,13 @@ void SaveDefaultSettings(MODEL_DEFAULTS& d, const DRIVER_DEVMODE& dm) {
   } else if (priv.wBlackMode == 1 && priv.wBlackFinish2 == 1) {
     d.wBlackFinish = 0;
   }
-  d.wColorFlags = priv.wColorFlags;
-  d.wPrintQuality = pub.dmPrintQuality;
-  d.wImageThinOut = priv.wImageThinOut;
-  d.wDriverExpand = BitAsShort(priv.wDetailFlags, 0x0001);
-  d.wRop_MultiColor = BitAsShort(priv.wBlackFinish, 0x100);
-  d.wAlMatte = BitAsShort(priv.wBlackFinish, 0x20);
-  d.wSpoolEMF = BitAsShort(priv.wDetailFlags, 0x8000);
-  d.wTIFF = BitAsShort(priv.wDetailFlags, 0x0080);
-  d.wAdjLine = BitAsShort(priv.wDetailFlags, 0x0008);
-  d.wAP_Collate = BitAsShort(priv.wDetailFlags, 0x0010);
   d.wOUTorBIT = pub.dmTTOption == 2 ? 1 : 0;
   d.wSettingFlags = static_cast<SHORT>(priv.wSettingFlags);
   std::memcpy(d.szSettingName, priv.szSettingName, sizeof(d.szSettingName));
   d.szSettingName[std::size(d.szSettingName) - 1] = 0;
   d.wDocContents = static_cast<SHORT>(priv.wReserved11);
-  d.wEnvWarningDlg = priv.wEnvWarningDlg;
-  d.wEnableEnv = priv.wEnableEnv;
-  d.dwOverlayMode = priv.wOverlayMode;
-  d.wTonerSave = priv.wTonerSave;
-  d.wColorTone1 = priv.wColorTone1;
-  d.wColorTone2 = priv.wColorTone2;
-  d.wMonoTone1 = priv.wMonoTone1;
-  d.wMonoTone2 = priv.wMonoTone2;
-  d.wMPFisManual = priv.wMPFisManual;
-  d.wMaintenanceCycle = BitAsShort(priv.wDetailFlags, 0x0020);
   d.wDizaling = static_cast<SHORT>(priv.wDizaling);
-  d.wPrintMode = priv.wPrintMode;
-  d.wExpand = priv.wExpand;
-  d.wHbrMode = priv.wHbrMode2;
-  d.wPaperKind = priv.wPaperKind;
-  d.wUserDefPaper = priv.wUserDefPaper;
-  d.wPrDensity = priv.wPrDensity;
-  d.wIntraySize = BitAsShort(priv.wPaperFlags, 0x4);
   d.wScaleField = BitAsShort(pub.dmFields, DM_SCALE);
-  d.wColorDensity = priv.wColorDensity;
-  d.wSuperColor = priv.wSuperColor;
-  d.wBlankPaper_Skip = priv.wBlankPaperSkip;
 }
 
 }  // namespace
