@@ -2,11 +2,14 @@
 // images read back from disk.
 #include "core/data_cache_files.h"
 
+#include <string>
+
 #include "core/datafile_index.h"
 #include "core/datafile_profile.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/folders.h"
 #include "platform/kernel/handles.h"
+#include "platform/kernel/sync.h"
 #include "platform/kernel/system_info.h"
 
 namespace vdcore {
@@ -113,13 +116,21 @@ bool ReadCacheFile(const std::u16string& path, void* image, size_t size) {
   return ok;
 }
 
+// Written under a name of this process and thread, then moved over the cache file, so another
+// process reading the file at the same moment sees the old or the new image whole.
 bool WriteCacheFile(const std::u16string& path, const void* image, size_t size) {
   MakeFoldersOf(path);
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const std::string suffix =
+      ".tmp" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetCurrentThreadId());
+  const std::u16string temporary = path + std::u16string(suffix.begin(), suffix.end());
+  HANDLE file =
+      CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
-  const bool ok = WriteFile(file, image, static_cast<DWORD>(size), &written, nullptr) && written == size;
-  CloseHandle(file);
+  bool ok = WriteFile(file, image, static_cast<DWORD>(size), &written, nullptr) && written == size;
+  ok = CloseHandle(file) && ok;
+  ok = ok && MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+  if (!ok) DeleteFileW(temporary.c_str());
   return ok;
 }
 

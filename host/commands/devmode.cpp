@@ -15,6 +15,7 @@
 #include "core/devmode_printer.h"
 #include "host/commands/arguments.h"
 #include "host/commands/command.h"
+#include "host/commands/host_file.h"
 #include "host/commands/root.h"
 #include "platform/base/machine.h"
 #include "platform/base/unicode.h"
@@ -303,13 +304,6 @@ std::string Show(const BYTE* record, const Field& field) {
   return {};
 }
 
-std::vector<BYTE> ReadHostFile(const std::string& path, bool& ok) {
-  std::ifstream in(path, std::ios::binary);
-  ok = static_cast<bool>(in);
-  if (!ok) return {};
-  return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
-}
-
 int RunDevmode(const std::vector<std::string>& args) {
   std::string error;
   auto parsed = ParseArguments(args, {"--printer", "--merge", "--out"}, {}, error);
@@ -322,9 +316,9 @@ int RunDevmode(const std::vector<std::string>& args) {
 
   std::vector<BYTE> input;
   if (auto merge = parsed->Value("--merge")) {
-    bool ok = false;
-    input = ReadHostFile(*merge, ok);
-    if (!ok) return Fail(kExitFailed, "cannot read '" + *merge + "'");
+    std::optional<std::vector<uint8_t>> read = ReadHostFile(*merge, HostFileKind::kDevmode, error);
+    if (!read) return Fail(kExitFailed, error);
+    input = std::move(*read);
   }
 
   // The data files are read from the driver folder, as the settings library loaded from

@@ -2,7 +2,9 @@
 #include "host/commands/pbm.h"
 
 #include <cctype>
-#include <fstream>
+#include <sstream>
+
+#include "host/commands/host_file.h"
 
 namespace vdrx {
 namespace {
@@ -109,11 +111,9 @@ std::optional<Bitmap> ReadPbm(std::istream& in, const std::string& name, std::st
 }
 
 std::optional<Bitmap> ReadPbmFile(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path;
-    return std::nullopt;
-  }
+  std::optional<std::vector<uint8_t>> bytes = ReadHostFile(path, HostFileKind::kBitmap, error);
+  if (!bytes) return std::nullopt;
+  std::istringstream in(std::string(bytes->begin(), bytes->end()), std::ios::binary);
   return ReadPbm(in, path, error);
 }
 

@@ -17,6 +17,7 @@
 #include "color/include/color_module.h"
 #include "host/commands/arguments.h"
 #include "host/commands/command.h"
+#include "host/commands/host_file.h"
 #include "host/commands/root.h"
 #include "outside/colorcache/color_cache_module.h"
 #include "platform/base/unicode.h"
@@ -183,9 +184,9 @@ int RunTransformCheck(const std::vector<std::string>& args) {
   if (!parsed) return Fail(kExitUsage, error);
   if (parsed->positional.size() != 1) return Fail(kExitUsage, "give one transform image file");
   const std::string& path = parsed->positional[0];
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail(kExitFailed, "cannot open " + path);
-  const std::vector<uint8_t> image{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::optional<std::vector<uint8_t>> read = ReadHostFile(path, HostFileKind::kTransformImage, error);
+  if (!read) return Fail(kExitFailed, error);
+  const std::vector<uint8_t>& image = *read;
   // The renderer checks the image's own size against the bytes it received before the colour
   // module reads further; so does this check.
   ColorTransformImage header;

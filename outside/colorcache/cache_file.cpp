@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include "platform/kernel/shared_file.h"
+
 namespace vdcolorcache {
 namespace {
 
@@ -71,20 +73,9 @@ bool WriteCacheFile(const std::filesystem::path& file, const std::vector<uint8_t
   const uint64_t checksum = Checksum(bytes.data(), bytes.size());
   for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<uint8_t>(checksum >> (8 * i)));
 
-  std::filesystem::path temporary = file;
-  temporary += ".tmp" + std::to_string(getpid());
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-      return false;
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, file, error);
-  if (!error) return true;
-  std::error_code ignored;
-  std::filesystem::remove(temporary, ignored);
-  return false;
+  // Other processes read and write the same cache: a reader sees the old or the new file whole.
+  return vdplatform::ReplaceFileAtomically(file,
+                                           std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace vdcolorcache

@@ -21,6 +21,7 @@
 #include "platform/base/last_error.h"
 #include "platform/base/machine.h"
 #include "platform/base/unicode.h"
+#include "platform/kernel/module_file_check.h"
 #include "platform/kernel/virtual_drive.h"
 
 namespace {
@@ -95,15 +96,6 @@ std::u16string FolderOf(std::u16string_view windowsPath) {
   const size_t slash = windowsPath.find_last_of(u"\\/");
   if (slash == std::u16string_view::npos) return u"";
   return std::u16string(windowsPath.substr(0, slash));
-}
-
-bool LooksLikeSharedObject(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  char magic[4] = {};
-  return in.read(magic, 4) && std::memcmp(magic,
-                                          "\x7F"
-                                          "ELF",
-                                          4) == 0;
 }
 
 // An export of the module itself (dlsym also searches the objects it depends on).
@@ -195,7 +187,7 @@ HMODULE Load(std::u16string_view name, DWORD flags) {
   if (std::optional<std::u16string> real = vdplatform::WindowsPath(host->parent_path())) folder = *real;
   record->windowsFolder = folder;
   record->baseName = baseName;
-  if (!LooksLikeSharedObject(*host)) {
+  if (!vdplatform::ModuleFileFits(*host)) {  // damaged or foreign: refused before mapping
     SetLastError(ERROR_BAD_EXE_FORMAT);
     return nullptr;
   }

@@ -277,3 +277,43 @@ TEST_F(ModulesTest, AttachmentsAreMadeOncePerModuleAndReleasedAtUnload) {
 }
 
 }  // namespace
+
+namespace {
+
+// A module file cut short anywhere (as a failed copy leaves it) is refused before it is mapped,
+// so the process gets an error instead of a fault. Columns: what is left, bytes kept from a size.
+struct CutCase {
+  const char* name;
+  uintmax_t (*kept)(uintmax_t size);
+};
+const CutCase kCuts[] = {
+    {"magic only", [](uintmax_t) -> uintmax_t { return 4; }},
+    {"ELF header only", [](uintmax_t) -> uintmax_t { return 64; }},
+    {"first kilobyte", [](uintmax_t) -> uintmax_t { return 1024; }},
+    {"half", [](uintmax_t size) { return size / 2; }},
+    {"all but the last byte", [](uintmax_t size) { return size - 1; }},
+};
+
+TEST_F(ModulesTest, TruncatedModuleFilesAreRefusedBeforeMapping) {
+  Install(vdplatform::kSystemFolder);
+  auto system = vdplatform::HostPath(vdplatform::kSystemFolder);
+  ASSERT_TRUE(system.has_value());
+  const uintmax_t size = fs::file_size(*system / "TESTMOD.so");
+  for (const CutCase& cut : kCuts) {
+    SCOPED_TRACE(cut.name);
+    fs::copy_file(*system / "TESTMOD.so", *system / "CUTMOD.so", fs::copy_options::overwrite_existing);
+    fs::resize_file(*system / "CUTMOD.so", cut.kept(size));
+    for (DWORD flags : {0u, static_cast<DWORD>(LOAD_LIBRARY_AS_DATAFILE)}) {
+      SetLastError(0);
+      EXPECT_EQ(LoadLibraryExW(u"CUTMOD.DLL", nullptr, flags), nullptr);
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_EXE_FORMAT));
+    }
+  }
+  EXPECT_EQ(Log(), "") << "nothing of a cut module ran";
+  // The whole file still loads.
+  HMODULE whole = LoadLibraryW(u"TESTMOD.DLL");
+  EXPECT_NE(whole, nullptr);
+  FreeLibrary(whole);
+}
+
+}  // namespace

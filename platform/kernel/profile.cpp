@@ -20,6 +20,7 @@
 #include "platform/base/machine.h"
 #include "platform/base/unicode.h"
 #include "platform/kernel/ini_document.h"
+#include "platform/kernel/shared_file.h"
 #include "platform/kernel/virtual_drive.h"
 
 namespace vdplatform {
@@ -255,6 +256,10 @@ BOOL WriteProfile(const WCHAR* section, const WCHAR* key, const WCHAR* value, co
     return FALSE;
   }
   std::lock_guard lock(ProfileCache::Get().write_mutex());
+  // Other processes of the root edit the same files: the read below and the write are one step
+  // for them too.
+  SharedFileLock rootLock;
+  if (auto stateFolder = HostPath(kPlatformStateFolder)) rootLock = SharedFileLock(*stateFolder / "profile-files");
   const UINT codePage = Machine().ansiCodePage;
   auto current = ProfileCache::Get().Load(*path);
   std::error_code error;

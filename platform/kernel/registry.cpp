@@ -8,7 +8,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -21,6 +20,7 @@
 #include "platform/base/machine.h"
 #include "platform/base/unicode.h"
 #include "platform/kernel/registry_hive.h"
+#include "platform/kernel/shared_file.h"
 #include "platform/kernel/virtual_drive.h"
 
 namespace {
@@ -57,10 +57,38 @@ struct FileStamp {
 struct Hive {
   std::unique_ptr<RegistryKey> root;
   FileStamp stamp;
+  // The file exists but could not be read, or is damaged and could not be set aside: it is
+  // left as it is and every change of the hive is refused.
+  bool frozen = false;
+  // The file whose damage was last reported, so a file left as it is is reported once.
+  FileStamp reportedStamp;
+};
+
+std::optional<fs::path> StateFolder() {
+  if (vdplatform::Machine().root.empty()) return std::nullopt;
+  return vdplatform::HostPath(vdplatform::kPlatformStateFolder);
+}
+
+// The registry's lock: a mutex for this process's threads and, while it is held, the root's
+// inter-process lock, so each call's read-modify-write of a hive file is whole.
+class RegistryMutex {
+ public:
+  void lock() {
+    mutex_.lock();
+    if (auto folder = StateFolder()) fileLock_ = vdplatform::SharedFileLock(*folder / "registry");
+  }
+  void unlock() {
+    fileLock_.Release();
+    mutex_.unlock();
+  }
+
+ private:
+  std::mutex mutex_;
+  vdplatform::SharedFileLock fileLock_;
 };
 
 struct Registry {
-  std::mutex mutex;
+  RegistryMutex mutex;
   fs::path loadedRoot;
   Hive hives[kHiveCount];
   std::unordered_set<OpenKey*> handles;
@@ -72,8 +100,7 @@ Registry& State() {
 }
 
 std::optional<fs::path> HiveFile(HiveId hive) {
-  if (vdplatform::Machine().root.empty()) return std::nullopt;
-  auto folder = vdplatform::HostPath(vdplatform::kPlatformStateFolder);
+  auto folder = StateFolder();
   if (!folder) return std::nullopt;
   return *folder / fs::path(vdplatform::Utf16ToUtf8(kHiveFileNames[static_cast<size_t>(hive)]));
 }
@@ -89,14 +116,45 @@ FileStamp StampOf(const fs::path& file) {
   return stamp;
 }
 
-std::vector<BYTE> ReadWholeFile(const fs::path& file, bool& ok) {
-  std::ifstream in(file, std::ios::binary);
-  std::vector<BYTE> bytes;
-  ok = false;
-  if (!in) return bytes;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  ok = !in.bad();
-  return bytes;
+// Reads a hive file into `hive`. A damaged file is recovered (what precedes the damage), the
+// original kept beside it and the recovered hive written back; what was found is reported once.
+void ReadHive(Hive& hive, const fs::path& file) {
+  hive.frozen = false;
+  const vdplatform::SharedFileRead read = vdplatform::ReadSharedFile(file);
+  const std::string name = file.string();
+  if (read.outcome == vdplatform::SharedFileRead::Outcome::kUnreadable) {
+    hive.frozen = true;
+    if (!(StampOf(file) == hive.reportedStamp)) {
+      hive.reportedStamp = StampOf(file);
+      vdplatform::ReportStoreDamage({file, "cannot read the registry hive " + name + " (" + read.reason +
+                                               "); it is left as it is and not changed"});
+    }
+  } else if (read.outcome == vdplatform::SharedFileRead::Outcome::kRead) {
+    const std::span<const BYTE> bytes(reinterpret_cast<const BYTE*>(read.bytes.data()), read.bytes.size());
+    vdplatform::RecoveredHive recovered = vdplatform::RecoverHive(bytes);
+    hive.root = std::move(recovered.root);
+    if (!recovered.whole) {
+      const std::optional<fs::path> kept = vdplatform::KeepDamagedFile(file);
+      const std::vector<BYTE> sound = vdplatform::SerializeHive(*hive.root);
+      if (kept && vdplatform::ReplaceFileAtomically(
+                      file, std::string_view(reinterpret_cast<const char*>(sound.data()), sound.size()))) {
+        vdplatform::ReportStoreDamage({file, "the registry hive " + name +
+                                                 " was damaged: the keys in front of the damage are recovered; the "
+                                                 "original is kept as " +
+                                                 kept->string()});
+      } else {
+        hive.frozen = true;
+        if (!(StampOf(file) == hive.reportedStamp)) {
+          hive.reportedStamp = StampOf(file);
+          vdplatform::ReportStoreDamage({file, "the registry hive " + name +
+                                                   " is damaged and could not be set aside; it is left as it is and "
+                                                   "not changed"});
+        }
+      }
+    }
+  }
+  if (!hive.root) hive.root = std::make_unique<RegistryKey>();
+  hive.stamp = StampOf(file);
 }
 
 // Loads (or reloads) a hive when the root changed, it was never loaded or its file changed.
@@ -115,19 +173,7 @@ Hive& Load(Registry& registry, HiveId id) {
   FileStamp stamp = StampOf(*file);
   if (hive.root && stamp == hive.stamp) return hive;
   hive.root = nullptr;
-  if (stamp.exists) {
-    bool ok = false;
-    std::vector<BYTE> bytes = ReadWholeFile(*file, ok);
-    if (ok) hive.root = vdplatform::ParseHive(bytes);
-    if (!hive.root) {
-      // Unreadable or damaged: keep the file aside for a person to look at, start empty.
-      std::error_code error;
-      fs::rename(*file, fs::path(*file) += ".damaged", error);
-      stamp = StampOf(*file);
-    }
-  }
-  if (!hive.root) hive.root = std::make_unique<RegistryKey>();
-  hive.stamp = stamp;
+  ReadHive(hive, *file);
   return hive;
 }
 
@@ -137,25 +183,15 @@ LONG Save(Registry& registry, HiveId id) {
   Hive& hive = registry.hives[static_cast<size_t>(id)];
   std::optional<fs::path> file = HiveFile(id);
   if (!file) return ERROR_SUCCESS;  // memory only
+  if (hive.frozen) {
+    hive.root = nullptr;  // the change is dropped: the next call reads the file again
+    return ERROR_WRITE_FAULT;
+  }
   std::vector<BYTE> bytes = vdplatform::SerializeHive(*hive.root);
-  fs::path temporary = fs::path(*file) += ".tmp" + std::to_string(::getpid());
   std::error_code error;
   fs::create_directories(file->parent_path(), error);
-  bool written = false;
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (out) {
-      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-      out.flush();
-      written = out.good();
-    }
-  }
-  if (written) {
-    fs::rename(temporary, *file, error);
-    written = !error;
-  }
-  if (!written) {
-    fs::remove(temporary, error);
+  if (!vdplatform::ReplaceFileAtomically(*file,
+                                         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
     hive.root = nullptr;
     return ERROR_WRITE_FAULT;
   }

@@ -128,7 +128,9 @@ class Writer {
 
 class Reader {
  public:
-  explicit Reader(std::span<const BYTE> bytes) : bytes_(bytes) {}
+  // With `salvage`, a key that breaks off keeps what was read whole before the break (its
+  // values and subkeys so far), so a damaged file yields everything in front of the damage.
+  Reader(std::span<const BYTE> bytes, bool salvage) : bytes_(bytes), salvage_(salvage) {}
 
   size_t Remaining() const { return bytes_.size() - offset_; }
   bool U32(DWORD& v) {
@@ -191,16 +193,18 @@ class Reader {
     key.subkeys.reserve(subkeyCount);
     for (DWORD i = 0; i < subkeyCount; ++i) {
       auto subkey = std::make_unique<RegistryKey>();
-      if (!Key(*subkey, depth + 1)) return false;
+      const bool whole = Key(*subkey, depth + 1);
       // Written in sorted order; anything else (or a duplicate) is not our file.
       if (!key.subkeys.empty() && CompareNoCase(key.subkeys.back()->name, subkey->name) >= 0) return false;
-      key.subkeys.push_back(std::move(subkey));
+      if (whole || salvage_) key.subkeys.push_back(std::move(subkey));
+      if (!whole) return false;
     }
     return true;
   }
 
  private:
   std::span<const BYTE> bytes_;
+  bool salvage_ = false;
   size_t offset_ = 0;
 };
 
@@ -214,11 +218,20 @@ std::vector<BYTE> SerializeHive(const RegistryKey& root) {
 }
 
 std::unique_ptr<RegistryKey> ParseHive(std::span<const BYTE> bytes) {
-  Reader reader(bytes);
+  Reader reader(bytes, false);
   if (!reader.Signature()) return nullptr;
   auto root = std::make_unique<RegistryKey>();
   if (!reader.Key(*root, 0) || reader.Remaining() != 0) return nullptr;
   return root;
+}
+
+RecoveredHive RecoverHive(std::span<const BYTE> bytes) {
+  RecoveredHive recovered;
+  recovered.root = std::make_unique<RegistryKey>();
+  Reader reader(bytes, true);
+  if (!reader.Signature()) return recovered;
+  recovered.whole = reader.Key(*recovered.root, 0) && reader.Remaining() == 0;
+  return recovered;
 }
 
 }  // namespace vdplatform

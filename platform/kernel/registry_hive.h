@@ -52,6 +52,14 @@ VD_PLATFORM_API std::vector<BYTE> SerializeHive(const RegistryKey& root);
 // nullptr when the bytes are not a well-formed hive.
 VD_PLATFORM_API std::unique_ptr<RegistryKey> ParseHive(std::span<const BYTE> bytes);
 
+// What a damaged hive still holds: every key and value read whole in front of the first break
+// (the file has no record boundaries to resume from after it).
+struct RecoveredHive {
+  std::unique_ptr<RegistryKey> root;  // never null
+  bool whole = false;                 // the bytes were a well-formed hive
+};
+VD_PLATFORM_API RecoveredHive RecoverHive(std::span<const BYTE> bytes);
+
 // The current time as FILETIME ticks (100 ns since 1601-01-01).
 VD_PLATFORM_API ULONGLONG CurrentFileTimeTicks();
 

@@ -3,13 +3,18 @@
 // rules, enumeration, access rights and damaged hive files.
 #include "platform/kernel/registry.h"
 
+#include <unistd.h>
+
 #include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
 #include "platform/base/machine.h"
 #include "platform/base/unicode.h"
+#include "platform/kernel/registry_hive.h"
+#include "platform/kernel/shared_file.h"
 #include "platform/kernel/virtual_drive.h"
 #include "testing/driver_fixture.h"
 
@@ -47,6 +52,11 @@ class RegistryTest : public vdtesting::PlatformTest {
 
   std::vector<HKEY> open_;
 };
+
+std::vector<BYTE> ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::vector<BYTE>(std::istreambuf_iterator<char>(in), {});
+}
 
 std::vector<BYTE> Utf16Bytes(std::u16string_view text) {
   std::vector<BYTE> bytes(text.size() * 2);
@@ -441,6 +451,64 @@ TEST_F(RegistryTest, DamagedHiveFileStartsEmptyAndIsKeptAside) {
   EXPECT_NE(Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\VdAfterDamage"), nullptr);
   Reload();
   EXPECT_EQ(Open(HKEY_LOCAL_MACHINE, u"SOFTWARE\\VdAfterDamage", KEY_READ, &key), ERROR_SUCCESS);
+}
+
+TEST_F(RegistryTest, CutHiveKeepsWhatPrecedesTheCutAndReports) {
+  // Keys A and B (written in that order), B with a long value so a cut lands inside it.
+  HKEY a = Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\VdA");
+  HKEY b = Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\VdB");
+  const DWORD number = 42;
+  ASSERT_EQ(RegSetValueExW(a, u"Kept", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number),
+            ERROR_SUCCESS);
+  const std::vector<BYTE> big(4096, 0x33);
+  ASSERT_EQ(RegSetValueExW(b, u"Big", 0, REG_BINARY, big.data(), static_cast<DWORD>(big.size())), ERROR_SUCCESS);
+  auto folder = vdplatform::HostPath(vdplatform::kPlatformStateFolder);
+  ASSERT_TRUE(folder.has_value());
+  const fs::path hive = *folder / "registry-machine.hive";
+  (void)vdplatform::TakeStoreDamage();
+
+  fs::resize_file(hive, fs::file_size(hive) - 1000);
+  Reload();
+  HKEY key = nullptr;
+  ASSERT_EQ(Open(HKEY_LOCAL_MACHINE, u"SOFTWARE\\VdA", KEY_READ, &key), ERROR_SUCCESS);
+  DWORD read = 0, size = sizeof read;
+  EXPECT_EQ(RegQueryValueExW(key, u"Kept", nullptr, nullptr, reinterpret_cast<BYTE*>(&read), &size), ERROR_SUCCESS);
+  EXPECT_EQ(read, number);
+  const std::vector<vdplatform::StoreDamage> reports = vdplatform::TakeStoreDamage();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].file, hive);
+  EXPECT_TRUE(fs::exists(fs::path(hive) += ".damaged"));
+  // The recovered hive was written back: a new process reads it whole, with no report.
+  Reload();
+  EXPECT_EQ(Open(HKEY_LOCAL_MACHINE, u"SOFTWARE\\VdA", KEY_READ, &key), ERROR_SUCCESS);
+  EXPECT_TRUE(vdplatform::TakeStoreDamage().empty());
+  EXPECT_NE(vdplatform::ParseHive(ReadBytes(hive)), nullptr);
+
+  // A second damage keeps the first copy and adds another.
+  fs::resize_file(hive, 10);
+  Reload();
+  EXPECT_EQ(Open(HKEY_LOCAL_MACHINE, u"SOFTWARE\\VdA", KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(vdplatform::TakeStoreDamage().size(), 1u);
+  EXPECT_TRUE(fs::exists(fs::path(hive) += ".damaged"));
+  EXPECT_TRUE(fs::exists(fs::path(hive) += ".damaged-2"));
+}
+
+TEST_F(RegistryTest, UnreadableHiveIsLeftAloneAndChangesAreRefused) {
+  if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
+  Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\VdKept");
+  auto folder = vdplatform::HostPath(vdplatform::kPlatformStateFolder);
+  ASSERT_TRUE(folder.has_value());
+  const fs::path hive = *folder / "registry-machine.hive";
+  const std::vector<BYTE> before = ReadBytes(hive);
+  fs::permissions(hive, fs::perms::none);
+  Reload();
+  HKEY key = nullptr;
+  EXPECT_NE(
+      RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\VdNew", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+      ERROR_SUCCESS);
+  EXPECT_EQ(vdplatform::TakeStoreDamage().size(), 1u);
+  fs::permissions(hive, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(ReadBytes(hive), before);
 }
 
 }  // namespace

@@ -3,11 +3,12 @@
 // '%' written as %XX; byte values (DEVMODE, printer data) are hex, so they come back exactly.
 #include "platform/spooler/database.h"
 
-#include <charconv>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
 
 #include "platform/base/machine.h"
 #include "platform/base/unicode.h"
@@ -20,10 +21,32 @@ namespace {
 
 constexpr std::string_view kMagic = "vdspooler-database 1";
 
+// What the database file looked like when it was last read or written.
+struct FileStamp {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  int64_t modifiedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const fs::path& file) {
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0) return {};
+  return {true, status.st_dev, status.st_ino, status.st_size,
+          static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+}
+
 struct LoadedDatabase {
   bool loaded = false;
   fs::path root;
   SpoolerDatabase db;
+  // The file as read; a change of it (another process committed) makes the next call read again.
+  FileStamp stamp;
+  // The file exists but could not be read, or is damaged and could not be set aside: it is left
+  // as it is and every change is refused.
+  bool frozen = false;
 };
 
 LoadedDatabase& Loaded() {
@@ -226,115 +249,216 @@ bool ParsePrinterLine(const std::vector<std::string_view>& t, PrinterRecord& p) 
   return false;
 }
 
-std::optional<SpoolerDatabase> ReadDatabaseFile() {
-  SpoolerDatabase empty;
-  auto file = DatabaseFile();
-  if (!file) return empty;
-  std::error_code error;
-  if (!fs::exists(*file, error)) return empty;
-  std::ifstream in(*file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseDatabase(text.str());
+// CRC-32 (the reflected 0xEDB88320 polynomial) of a record's lines, written on its "end" line
+// so a changed byte anywhere in the record is found.
+uint32_t RecordCheck(std::string_view bytes, uint32_t crc) {
+  crc = ~crc;
+  for (unsigned char c : bytes) {
+    crc ^= c;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+std::string CheckText(uint32_t crc) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%08x", crc);
+  return text;
 }
 
 }  // namespace
 
-std::recursive_mutex& SpoolerLock() {
-  static std::recursive_mutex lock;
-  return lock;
+void SpoolerMutex::lock() {
+  mutex_.lock();
+  if (depth_++ == 0) {
+    if (auto file = DatabaseFile()) fileLock_ = SharedFileLock(*file);
+  }
+}
+
+void SpoolerMutex::unlock() {
+  if (--depth_ == 0) fileLock_.Release();
+  mutex_.unlock();
+}
+
+SpoolerMutex& SpoolerLock() {
+  static SpoolerMutex* lock = new SpoolerMutex;  // outlives statics that close printers on exit
+  return *lock;
 }
 
 std::string SerializeDatabase(const SpoolerDatabase& db) {
   std::string out;
   out += kMagic;
   out += "\nnext-job-id " + std::to_string(db.nextJobId) + "\n";
+  std::string record;
+  const auto closeRecord = [&] {
+    out += record;
+    out += "end " + CheckText(RecordCheck(record, 0)) + "\n";
+    record.clear();
+  };
   for (const auto& d : db.drivers) {
-    out += "driver\n";
-    for (const auto& f : kDriverText) out += std::string(f.key) + " " + EncodeText(d.*f.field) + "\n";
-    out += "version " + std::to_string(d.version) + "\n";
-    for (const auto& file : d.dependentFiles) out += "dependent " + EncodeText(file) + "\n";
-    out += "end\n";
+    record = "driver\n";
+    for (const auto& f : kDriverText) record += std::string(f.key) + " " + EncodeText(d.*f.field) + "\n";
+    record += "version " + std::to_string(d.version) + "\n";
+    for (const auto& file : d.dependentFiles) record += "dependent " + EncodeText(file) + "\n";
+    closeRecord();
   }
   for (const auto& p : db.printers) {
-    out += "printer\n";
-    for (const auto& f : kPrinterText) out += std::string(f.key) + " " + EncodeText(p.*f.field) + "\n";
-    for (const auto& f : kPrinterNumbers) out += std::string(f.key) + " " + std::to_string(p.*f.field) + "\n";
-    out += "devmode " + EncodeBytes(p.devMode) + "\n";
+    record = "printer\n";
+    for (const auto& f : kPrinterText) record += std::string(f.key) + " " + EncodeText(p.*f.field) + "\n";
+    for (const auto& f : kPrinterNumbers) record += std::string(f.key) + " " + std::to_string(p.*f.field) + "\n";
+    record += "devmode " + EncodeBytes(p.devMode) + "\n";
     for (const auto& v : p.data) {
-      out += "value " + std::to_string(v.type) + " " + EncodeText(v.name) + " " + EncodeBytes(v.bytes) + "\n";
+      record += "value " + std::to_string(v.type) + " " + EncodeText(v.name) + " " + EncodeBytes(v.bytes) + "\n";
     }
-    out += "end\n";
+    closeRecord();
   }
   return out;
 }
 
-std::optional<SpoolerDatabase> ParseDatabase(std::string_view text) {
-  SpoolerDatabase db;
+RecoveredDatabase RecoverDatabase(std::string_view text) {
+  RecoveredDatabase recovered;
+  SpoolerDatabase& db = recovered.db;
   enum class In { Top, Driver, Printer } in = In::Top;
+  DriverRecord driver;
+  PrinterRecord printer;
+  bool recordBroken = false;  // a line of the open record could not be read
+  uint32_t check = 0;         // of the open record's lines so far
   bool sawMagic = false;
+  bool firstLine = true;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
+    if (end == std::string_view::npos) {
+      // A last line without its line end was cut off: it and its record are lost.
+      if (in != In::Top) {
+        ++recovered.droppedRecords;
+      } else {
+        ++recovered.droppedLines;
+      }
+      in = In::Top;
+      break;
+    }
+    const std::string_view lineBytes = text.substr(start, end + 1 - start);
     std::string_view line = text.substr(start, end - start);
     start = end + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (!sawMagic) {
-      if (line != kMagic) return std::nullopt;
-      sawMagic = true;
+    if (firstLine) {
+      firstLine = false;
+      if (line == kMagic) {
+        sawMagic = true;
+      } else {
+        ++recovered.droppedLines;
+      }
       continue;
     }
     const auto tokens = SplitTokens(line);
-    if (tokens.empty()) continue;
-    switch (in) {
-      case In::Top:
-        if (tokens.size() == 1 && tokens[0] == "driver") {
-          db.drivers.emplace_back();
-          in = In::Driver;
-        } else if (tokens.size() == 1 && tokens[0] == "printer") {
-          db.printers.emplace_back();
-          in = In::Printer;
-        } else if (tokens.size() == 2 && tokens[0] == "next-job-id") {
-          auto n = DecodeNumber(tokens[1]);
-          if (!n) return std::nullopt;
-          db.nextJobId = *n;
-        } else {
-          return std::nullopt;
-        }
-        break;
-      case In::Driver:
-        if (tokens.size() == 1 && tokens[0] == "end") {
-          if (db.drivers.back().name.empty()) return std::nullopt;
-          in = In::Top;
-        } else if (!ParseDriverLine(tokens, db.drivers.back())) {
-          return std::nullopt;
-        }
-        break;
-      case In::Printer:
-        if (tokens.size() == 1 && tokens[0] == "end") {
-          if (db.printers.back().name.empty()) return std::nullopt;
-          in = In::Top;
-        } else if (!ParsePrinterLine(tokens, db.printers.back())) {
-          return std::nullopt;
-        }
-        break;
+    const bool opensRecord = tokens.size() == 1 && (tokens[0] == "driver" || tokens[0] == "printer");
+    if (in != In::Top && opensRecord) {
+      ++recovered.droppedRecords;  // the open record lacks its end line
+      in = In::Top;
     }
+    if (in == In::Top) {
+      if (tokens.empty()) continue;
+      if (opensRecord) {
+        in = tokens[0] == "driver" ? In::Driver : In::Printer;
+        driver = {};
+        printer = {};
+        recordBroken = false;
+        check = RecordCheck(lineBytes, 0);
+      } else if (tokens.size() == 2 && tokens[0] == "next-job-id" && DecodeNumber(tokens[1])) {
+        db.nextJobId = *DecodeNumber(tokens[1]);
+      } else {
+        ++recovered.droppedLines;
+      }
+      continue;
+    }
+    if (!tokens.empty() && tokens[0] == "end" && tokens.size() <= 2) {
+      // Files written before records carried a check value end with a bare "end".
+      bool intact = !recordBroken && (tokens.size() == 1 || tokens[1] == CheckText(check));
+      if (in == In::Driver) {
+        intact = intact && !driver.name.empty();
+        if (intact) db.drivers.push_back(std::move(driver));
+      } else {
+        intact = intact && !printer.name.empty();
+        if (intact) db.printers.push_back(std::move(printer));
+      }
+      if (!intact) ++recovered.droppedRecords;
+      in = In::Top;
+      continue;
+    }
+    check = RecordCheck(lineBytes, check);
+    if (tokens.empty()) continue;
+    const bool read = in == In::Driver ? ParseDriverLine(tokens, driver) : ParsePrinterLine(tokens, printer);
+    if (!read) recordBroken = true;
   }
-  if (!sawMagic || in != In::Top) return std::nullopt;
+  if (in != In::Top) ++recovered.droppedRecords;
+  if (!sawMagic && recovered.droppedLines == 0) ++recovered.droppedLines;  // an empty file
   if (db.nextJobId == 0) db.nextJobId = 1;
-  return db;
+  return recovered;
 }
+
+std::optional<SpoolerDatabase> ParseDatabase(std::string_view text) {
+  RecoveredDatabase recovered = RecoverDatabase(text);
+  if (!recovered.whole()) return std::nullopt;
+  return std::move(recovered.db);
+}
+
+namespace {
+
+// Reads the database file into `loaded`. A damaged file is recovered: the original is kept beside
+// it and the whole records are written back, so other processes and later runs see them. What
+// was found is reported once, when it is found.
+void ReadDatabase(LoadedDatabase& loaded, const fs::path& file) {
+  loaded.db = {};
+  loaded.frozen = false;
+  const SharedFileRead read = ReadSharedFile(file);
+  if (read.outcome == SharedFileRead::Outcome::kMissing) {
+    loaded.stamp = StampOf(file);
+    return;
+  }
+  const std::string name = file.string();
+  if (read.outcome == SharedFileRead::Outcome::kUnreadable) {
+    loaded.frozen = true;
+    ReportStoreDamage({file, "cannot read the spooler database " + name + " (" + read.reason +
+                                 "); it is left as it is and no printer can be added or changed"});
+    loaded.stamp = StampOf(file);
+    return;
+  }
+  RecoveredDatabase recovered = RecoverDatabase(read.bytes);
+  loaded.db = std::move(recovered.db);
+  if (recovered.whole()) {
+    loaded.stamp = StampOf(file);
+    return;
+  }
+  const std::string counts = "recovered " + std::to_string(loaded.db.printers.size()) + " printer(s) and " +
+                             std::to_string(loaded.db.drivers.size()) + " driver(s), lost " +
+                             std::to_string(recovered.droppedRecords) + " damaged record(s)";
+  const std::optional<fs::path> kept = KeepDamagedFile(file);
+  if (!kept || !ReplaceFileAtomically(file, SerializeDatabase(loaded.db))) {
+    loaded.frozen = true;
+    ReportStoreDamage({file, "the spooler database " + name + " is damaged (" + counts +
+                                 "); it could not be set aside, so it is left as it is and no printer can be "
+                                 "added or changed"});
+  } else {
+    ReportStoreDamage({file, "the spooler database " + name + " was damaged: " + counts + "; the original is kept as " +
+                                 kept->string()});
+  }
+  loaded.stamp = StampOf(file);
+}
+
+}  // namespace
 
 const SpoolerDatabase& CurrentDatabase() {
   LoadedDatabase& loaded = Loaded();
-  if (!loaded.loaded || loaded.root != Machine().root) {
+  const std::optional<fs::path> file = DatabaseFile();
+  const bool rootChanged = !loaded.loaded || loaded.root != Machine().root;
+  if (rootChanged || (file && !(StampOf(*file) == loaded.stamp))) {
     loaded.root = Machine().root;
     loaded.loaded = true;
-    // A file that cannot be read or parsed leaves the spooler empty; the next change
-    // replaces it.
-    loaded.db = ReadDatabaseFile().value_or(SpoolerDatabase{});
+    loaded.db = {};
+    loaded.frozen = false;
+    loaded.stamp = {};
+    if (file) ReadDatabase(loaded, *file);
   }
   return loaded.db;
 }
@@ -342,27 +466,12 @@ const SpoolerDatabase& CurrentDatabase() {
 bool CommitDatabase(SpoolerDatabase updated) {
   CurrentDatabase();
   auto file = DatabaseFile();
-  if (!file) return false;
+  if (!file || Loaded().frozen) return false;
   std::error_code error;
   fs::create_directories(file->parent_path(), error);
-  const fs::path temporary = file->string() + ".new-" + std::to_string(getpid());
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    const std::string text = SerializeDatabase(updated);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      fs::remove(temporary, error);
-      return false;
-    }
-  }
-  fs::rename(temporary, *file, error);
-  if (error) {
-    fs::remove(temporary, error);
-    return false;
-  }
+  if (!ReplaceFileAtomically(*file, SerializeDatabase(updated))) return false;
   Loaded().db = std::move(updated);
+  Loaded().stamp = StampOf(*file);
   return true;
 }
 

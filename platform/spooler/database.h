@@ -1,7 +1,10 @@
 // The spooler's persistent database: installed drivers and printers with their default
 // DEVMODE and printer data, kept in one file under the platform's state folder of the root.
 // Every change is written atomically (a new file renamed over the old one) before it becomes
-// visible; the database is read again whenever the machine profile's root changes.
+// visible. Processes sharing a root take an inter-process lock with the spooler lock and read the
+// file again when another process changed it. A damaged file is recovered record by record, its
+// original kept beside it, and the damage reported (TakeStoreDamage); a file that cannot be read
+// at all is left alone and every change refused.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "platform/base/types.h"
+#include "platform/kernel/shared_file.h"
 
 namespace vdplatform {
 
@@ -63,8 +67,20 @@ struct SpoolerDatabase {
   DWORD nextJobId = 1;
 };
 
-// The lock every spooler call holds while it reads or changes spooler state.
-VD_PLATFORM_API std::recursive_mutex& SpoolerLock();
+// The lock every spooler call holds while it reads or changes spooler state: a recursive mutex
+// for the threads of this process and, while the outermost holder has it, the root's
+// inter-process lock on the database file, so a read-modify-write of the database is whole.
+class VD_PLATFORM_API SpoolerMutex {
+ public:
+  void lock();
+  void unlock();
+
+ private:
+  std::recursive_mutex mutex_;
+  int depth_ = 0;  // nesting of the owning thread
+  SharedFileLock fileLock_;
+};
+VD_PLATFORM_API SpoolerMutex& SpoolerLock();
 
 // The database of the current root (empty when the root has none or it cannot be read).
 // Call with SpoolerLock held.
@@ -82,6 +98,16 @@ PrinterRecord* FindPrinter(SpoolerDatabase& db, std::u16string_view name);
 // The text form of the database file and its reader (nullopt for a malformed file).
 VD_PLATFORM_API std::string SerializeDatabase(const SpoolerDatabase& db);
 VD_PLATFORM_API std::optional<SpoolerDatabase> ParseDatabase(std::string_view text);
+
+// What a damaged file still holds: every record that is whole (all its lines read, its "end"
+// line present, its check value matching) and how many records and lines were given up.
+struct RecoveredDatabase {
+  SpoolerDatabase db;
+  size_t droppedRecords = 0;
+  size_t droppedLines = 0;  // lines outside any record that could not be read
+  bool whole() const { return droppedRecords == 0 && droppedLines == 0; }
+};
+VD_PLATFORM_API RecoveredDatabase RecoverDatabase(std::string_view text);
 
 // Forgets the in-memory copy so that the next call reads the file again, as a new process
 // would.
