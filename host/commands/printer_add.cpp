@@ -84,11 +84,13 @@ int RunPrinterAdd(const std::vector<std::string>& args) {
   // files the renderer needs, made as those events will make them.
   vdplatform::Machine().applicationPath = std::u16string(vdplatform::kDriverFolder) + u"\\vdrx.exe";
   vdcore::SetDataFileModule(GetModuleHandleW(nullptr));
-  if (!vdtesting::InterimPrinterSetup(name.c_str(), vdcore::kSettingsLibraryCacheRules)) {
-    return Fail(kExitFailed, "cannot write the printer data of '" + nameText + "'");
-  }
+  // A driver folder without the renderer's data files still gets its printer.
+  const bool rendererReady = vdtesting::InterimPrinterSetup(name.c_str(), vdcore::kSettingsLibraryCacheRules);
   std::printf("added printer '%s' (model %s, port %s)\n", nameText.c_str(), Utf16ToUtf8(model).c_str(),
               Utf16ToUtf8(port).c_str());
+  if (!rendererReady)
+    std::printf("the driver's data files do not describe %s: the renderer cannot open it\n",
+                Utf16ToUtf8(model).c_str());
   return kExitOk;
 }
 
