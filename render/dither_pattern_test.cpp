@@ -100,7 +100,8 @@ TEST(DitherPattern, MidTonesGiveCellsManyLevelsAndLandscapeTurnsThem) {
   EXPECT_GT(levels.size(), 200u);
   for (int i = 0; i < n; ++i) {
     for (int j = 0; j < n; ++j) {
-      EXPECT_EQ(landscape[static_cast<size_t>((n - 1 - j) * n + (n - 1 - i))], portrait[static_cast<size_t>(i * n + j)]);
+      EXPECT_EQ(landscape[static_cast<size_t>((n - 1 - j) * n + (n - 1 - i))],
+                portrait[static_cast<size_t>(i * n + j)]);
     }
   }
 }
