@@ -268,6 +268,52 @@ TEST_F(PageOutputTest, BlankDocumentsOfEveryModelDecodeToThePagesCopiesAndDuplex
   }
 }
 
+// The three blank-page rules: a blank N-up sheet of a simplex job with blank skipping sends
+// nothing (not even the job's wrapper when it is the only sheet); a simplex page whose compressed
+// stripes were all white ends with the discard code; an uncompressed page is never judged blank.
+TEST_F(PageOutputTest, BlankPageRules) {
+  struct Case {
+    const char* name;
+    DWORD compress;
+    short duplex;
+    short blankSkip;
+    int nupPages;
+    size_t pagesSent;  // 0: no bytes at all
+    uint32_t endCode;
+  };
+  const Case cases[] = {
+      {"compressed simplex page skipped", 1, 1, 1, 1, 2, 0x7F},
+      {"uncompressed page never judged blank", 0, 1, 1, 1, 2, 0xFF},
+      {"duplex page printed", 1, 2, 1, 1, 2, 0xFF},
+      {"skipping off", 1, 1, 0, 1, 2, 0xFF},
+      {"blank 2-up sheet sends nothing", 1, 1, 1, 2, 0, 0},
+      {"blank 2-up sheet, uncompressed, sends nothing", 0, 1, 1, 2, 0, 0},
+      {"2-up sheet without skipping is printed", 1, 1, 0, 2, 1, 0xFF},
+  };
+  const std::u16string model = models_.front();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Prepare(model, c.compress);
+    OpenPrinter(model);
+    vdcore::DRIVER_DEVMODE dm = DirectDevmode(DefaultDevmode());
+    dm.dmPrivate.wOptions |= 0x08;
+    dm.dmPublic.dmFields |= DM_DUPLEX;
+    dm.dmPublic.dmDuplex = c.duplex;
+    dm.dmPrivate.wBlankPaperSkip = c.blankSkip;
+    dm.dmPrivate.dwMultiPage = c.nupPages == 2 ? 1 : 0;  // 2-up: one column, two rows
+    const std::vector<uint8_t> bytes = Print(model, 2, reinterpret_cast<DEVMODEW*>(&dm));
+    if (c.pagesSent == 0) {
+      EXPECT_TRUE(bytes.empty()) << bytes.size();
+      continue;
+    }
+    const JobRecord job = ReadJob(bytes);
+    EXPECT_EQ(job.error, "");
+    ASSERT_EQ(job.pages.size(), c.pagesSent);
+    for (const PageRecord& page : job.pages) EXPECT_EQ(page.endCode, c.endCode);
+    EXPECT_EQ(job.trailer, kUel + "@PJL\r\n@PJL EOJ NAME = \"End \"\n" + kUel);
+  }
+}
+
 TEST_F(PageOutputTest, DocumentWithoutPagesSendsNothing) {
   const std::u16string model = models_.front();
   Prepare(model);
