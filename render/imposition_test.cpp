@@ -52,7 +52,7 @@ std::unique_ptr<PDEV> MakePdev(SHORT paper, SHORT resolution, WORD flags = 0) {
   return pdev;
 }
 
-bool Setup(PDEV& pdev, GDIINFO* gdi = nullptr) {
+bool PrepareGeometry(PDEV& pdev, GDIINFO* gdi = nullptr) {
   GDIINFO local{};
   if (!ComputePageGeometry(pdev, FakeLookup, nullptr)) return false;
   if (!ComputeLogicalPage(pdev, gdi ? gdi : &local)) return false;
@@ -78,7 +78,7 @@ TEST(PageGeometry, ReportsTheTrueResolutionAndAMatchingSizeInMillimetres) {
     SCOPED_TRACE(c.name);
     auto pdev = MakePdev(c.paper, c.resolution, c.flags);
     GDIINFO gdi{};
-    ASSERT_TRUE(Setup(*pdev, &gdi));
+    ASSERT_TRUE(PrepareGeometry(*pdev, &gdi));
     EXPECT_EQ(pdev->cxPage, c.cxPage);
     EXPECT_EQ(pdev->cyPage, c.cyPage);
     EXPECT_EQ(gdi.ulHorzRes, static_cast<ULONG>(c.cxPage));
@@ -105,7 +105,7 @@ TEST(PageGeometry, LandscapeTurnsTheLogicalPage) {
   auto pdev = MakePdev(9, 600);
   pdev->dm.dmPublic.dmOrientation = DMORIENT_LANDSCAPE;
   GDIINFO gdi{};
-  ASSERT_TRUE(Setup(*pdev, &gdi));
+  ASSERT_TRUE(PrepareGeometry(*pdev, &gdi));
   EXPECT_TRUE(pdev->bLandscape);
   EXPECT_EQ(pdev->cxLogical, 6816);
   EXPECT_EQ(pdev->cyLogical, 4760);
@@ -174,7 +174,7 @@ TEST(NupOrder, CellsPerOrderCode) {
     pdev->dm.dmPrivate.dwNupRows = c.rows;
     pdev->dm.dmPrivate.dwPageOrder = c.pageOrder;
     pdev->dm.dmPublic.dmOrientation = c.orientation;
-    ASSERT_TRUE(Setup(*pdev));
+    ASSERT_TRUE(PrepareGeometry(*pdev));
     StartSheetOrder(*pdev);
     const SIZEL grid = NupGrid(*pdev);
     for (size_t k = 0; k < c.cells.size(); ++k) {
@@ -189,7 +189,7 @@ TEST(NupOrder, BackSideOfLongEdgeDuplexUsesTheBackCode) {
   auto pdev = MakePdev(9, 300);
   pdev->dm.dmPrivate.dwNupColumns = pdev->dm.dmPrivate.dwNupRows = 2;
   pdev->dm.dmPublic.dmDuplex = DMDUP_VERTICAL;
-  ASSERT_TRUE(Setup(*pdev));
+  ASSERT_TRUE(PrepareGeometry(*pdev));
   StartSheetOrder(*pdev);
   EXPECT_EQ(CurrentOrderCode(*pdev), 1u);
   pdev->dwDuplexSide = DUPLEX_SIDE_BACK;
@@ -204,7 +204,7 @@ TEST(NupGeometry, UnevenGridTurnsTheLogicalPageAndFitsItsAspect) {
   auto pdev = MakePdev(9, 600);
   pdev->dm.dmPrivate.dwNupColumns = 1;
   pdev->dm.dmPrivate.dwNupRows = 2;
-  ASSERT_TRUE(Setup(*pdev));
+  ASSERT_TRUE(PrepareGeometry(*pdev));
   EXPECT_TRUE(pdev->bLandscape);
   EXPECT_EQ(pdev->dwNupState, static_cast<DWORD>(NUP_ACTIVE | NUP_UNEVEN_GRID));
   // The cell is half the sheet's length wide along the logical x axis; the page keeps A4's shape.
@@ -241,7 +241,7 @@ TEST(BindingMargin, PageShiftPerEdgeAndSide) {
     pdev->dm.dmPrivate.wBandArea = c.bandArea;
     pdev->dm.dmPrivate.wBandWidth = 100;
     pdev->dm.dmPublic.dmDuplex = c.duplex;
-    ASSERT_TRUE(Setup(*pdev));
+    ASSERT_TRUE(PrepareGeometry(*pdev));
     BindingMargin(*pdev, true);
     PageShift(*pdev, c.page);
     EXPECT_EQ(pdev->ptGutter.x, c.gutter.x);
@@ -265,7 +265,7 @@ TEST(BindingMargin, MarginThatDoesNotFitReducesTheLayoutPageOnly) {
   auto pdev = MakePdev(9, 300);
   pdev->dm.dmPrivate.wBandArea = 0x11;
   pdev->dm.dmPrivate.wBandWidth = 100;
-  ASSERT_TRUE(Setup(*pdev));
+  ASSERT_TRUE(PrepareGeometry(*pdev));
   const LONG logicalBefore = pdev->cxLogical;
   BindingMargin(*pdev, true);
   EXPECT_EQ(pdev->cxPage, 2380);  // the raster keeps the full page
@@ -298,7 +298,7 @@ TEST(SheetSides, SequencesForLongAndShortEdgeDuplex) {
     SCOPED_TRACE(c.name);
     auto pdev = MakePdev(9, 600);
     pdev->dm.dmPublic.dmDuplex = c.duplex;
-    ASSERT_TRUE(Setup(*pdev));
+    ASSERT_TRUE(PrepareGeometry(*pdev));
     for (size_t i = 0; i < c.steps.size(); ++i) {
       NextSheetSide(*pdev);
       EXPECT_EQ(pdev->dwDuplexSide, c.steps[i].side) << "step " << i;
@@ -310,7 +310,7 @@ TEST(SheetSides, SequencesForLongAndShortEdgeDuplex) {
 TEST(SheetSides, PortraitDirectionTurnsEveryPage) {
   auto pdev = MakePdev(9, 600);
   pdev->dm.dmPrivate.wPortDirect = 1;
-  ASSERT_TRUE(Setup(*pdev));
+  ASSERT_TRUE(PrepareGeometry(*pdev));
   NextSheetSide(*pdev);
   EXPECT_TRUE(PageFlipped(*pdev));
 }
@@ -393,7 +393,7 @@ TEST(NupBorders, DrawnIntoTheBlackPlaneAtTheCellEdges) {
   pdev->dm.dmPrivate.dwNupColumns = pdev->dm.dmPrivate.dwNupRows = 2;
   pdev->dm.dmPrivate.wPageBorder = 1;
   pdev->dm.dmPrivate.dwPageBorder = 1;
-  ASSERT_TRUE(Setup(*pdev));
+  ASSERT_TRUE(PrepareGeometry(*pdev));
   std::vector<BYTE> plane(static_cast<size_t>(pdev->cbRasterLine) * pdev->cyPage, 0);
   DrawBorders(*pdev, plane.data());
   const auto ink = [&](LONG x, LONG y) {
@@ -418,7 +418,7 @@ TEST(Booklet, StandardBookletPagesSitSideBySideOnTheSheet) {
   pdev->dm.dmPrivate.dwNupColumns = 1;
   pdev->dm.dmPrivate.dwNupRows = 2;
   pdev->dm.dmPrivate.dwPageOrder = 0x20001;
-  ASSERT_TRUE(Setup(*pdev));
+  ASSERT_TRUE(PrepareGeometry(*pdev));
   BindingMargin(*pdev, true);
   StartSheetOrder(*pdev);
   PageShift(*pdev, 1);
