@@ -7,6 +7,9 @@
 
 #include "platform/kernel/memory.h"
 #include "platform/kernel/modules.h"
+#include "render/imposition.h"
+#include "render/module_state.h"
+#include "render/screen_sets.h"
 
 namespace vdrender {
 namespace {
@@ -14,13 +17,11 @@ namespace {
 // The module from the renderer's folder, else by its bare name.
 HMODULE LoadBesideDriver(const WCHAR* driverPath, const WCHAR* name) {
   if (!name || !*name) return nullptr;
-  if (driverPath) {
-    std::u16string folder(driverPath);
-    const size_t cut = folder.rfind(u'\\');
-    if (cut != std::u16string::npos) {
-      folder.resize(cut + 1);
-      if (HMODULE m = LoadLibraryW((folder + name).c_str())) return m;
-    }
+  std::u16string folder(driverPath);
+  const size_t cut = folder.rfind(u'\\');
+  if (cut != std::u16string::npos) {
+    folder.resize(cut + 1);
+    if (HMODULE m = LoadLibraryW((folder + name).c_str())) return m;
   }
   return LoadLibraryW(name);
 }
@@ -31,112 +32,106 @@ bool Bind(HMODULE module, const char* name, Fn& out) {
   return out != nullptr;
 }
 
-void ClearEnhancement(ColorBinding& b) {
+void ClearEnhancement(ColorModuleBinding& b) {
   if (b.hEnhancementModule) FreeLibrary(b.hEnhancementModule);
   b.hEnhancementModule = nullptr;
-  b.TranslateRGBBitmapBitsSC = nullptr;
-  b.TranslateRGBBitmapToBinarySC = nullptr;
-  b.TranslateStretchRGBBitmapToBinarySC = nullptr;
+  b.pfnTranslateRGBBitmapBitsSC = nullptr;
+  b.pfnTranslateRGBBitmapToBinarySC = nullptr;
+  b.pfnTranslateStretchRGBBitmapToBinarySC = nullptr;
 }
 
-void ClearColorModule(ColorBinding& b) {
-  if (b.hColorModule) FreeLibrary(b.hColorModule);
-  b.hColorModule = nullptr;
-  b.CopyColorTransformMToH = nullptr;
-  b.FreeColorTransform = nullptr;
-  b.TranslateColors = nullptr;
-  b.TranslateRGBBitmapBits = nullptr;
-  b.TranslateRGBBitmapToBinary = nullptr;
-  b.TranslateStretchRGBBitmapToBinary = nullptr;
-  b.TranslateStretchRGBBitmapToGrayBinary = nullptr;
+void ClearColorModule(ColorModuleBinding& b) {
+  if (b.hModule) FreeLibrary(b.hModule);
+  b.hModule = nullptr;
+  b.pfnCopyColorTransformMToH = nullptr;
+  b.pfnFreeColorTransform = nullptr;
+  b.pfnTranslateColors = nullptr;
+  b.pfnTranslateRGBBitmapBits = nullptr;
+  b.pfnTranslateRGBBitmapToBinary = nullptr;
+  b.pfnTranslateStretchRGBBitmapToBinary = nullptr;
+  b.pfnTranslateStretchRGBBitmapToGrayBinary = nullptr;
 }
 
-void FreeTransforms(ColorBinding& b) {
+void FreeTransforms(ColorModuleBinding& b) {
   for (HANDLE* t : {&b.hTransformA, &b.hTransformB}) {
-    if (*t && b.FreeColorTransform) b.FreeColorTransform(*t);
+    if (*t && b.pfnFreeColorTransform) b.pfnFreeColorTransform(*t);
     *t = nullptr;
   }
 }
 
 // A transform from a slot's block into `target`, replacing (and freeing) what it held.
-void MakeTransform(ColorBinding& b, DWORD slot, HANDLE& target) {
-  if (!b.CopyColorTransformMToH || !b.colorData[slot]) return;
-  if (target && b.FreeColorTransform) b.FreeColorTransform(target);
-  target = b.CopyColorTransformMToH(b.colorData[slot]);
+void MakeTransform(ColorModuleBinding& b, DWORD slot, HANDLE& target) {
+  if (!b.pfnCopyColorTransformMToH || !b.pColorData[slot]) return;
+  if (target && b.pfnFreeColorTransform) b.pfnFreeColorTransform(target);
+  target = b.pfnCopyColorTransformMToH(b.pColorData[slot]);
 }
 
-bool BuildScreens(ColorBinding& b, const uint8_t* curves, const ScreenGeometry& g) {
-  return BuildScreenSets(b.screens, g.mode600x1200, curves, g.turnCode, g.raster);
+bool BuildScreens(PDEV& pdev, const uint8_t* curves) {
+  const RasterSize raster = {static_cast<uint32_t>(pdev.cxRaster), static_cast<uint32_t>(pdev.cyRaster)};
+  return BuildScreenSets(pdev.screens, Is600x1200(pdev), curves, ScreenTurnCode(pdev.bLandscape, PageFlipped(pdev)),
+                         raster);
 }
 
 }  // namespace
 
-bool BindColorModules(ColorBinding& b, const ColorModuleNames& names) {
-  if (b.hColorModule) return true;
-  b.hColorModule = LoadBesideDriver(names.driverPath, names.colorModule);
-  if (!b.hColorModule) return false;
-  const HMODULE m = b.hColorModule;
-  const bool bound = Bind(m, "CopyColorTransformMToH", b.CopyColorTransformMToH) &&
-                     Bind(m, "FreeColorTransform", b.FreeColorTransform) &&
-                     Bind(m, "TranslateColors", b.TranslateColors) &&
-                     Bind(m, "TranslateRGBBitmapBits", b.TranslateRGBBitmapBits) &&
-                     Bind(m, "TranslateRGBBitmapToBinary", b.TranslateRGBBitmapToBinary) &&
-                     Bind(m, "TranslateStretchRGBBitmapToBinary", b.TranslateStretchRGBBitmapToBinary) &&
-                     Bind(m, "TranslateStretchRGBBitmapToGrayBinary", b.TranslateStretchRGBBitmapToGrayBinary);
+bool BindColorModules(PDEV& pdev) {
+  ColorModuleBinding& b = pdev.color;
+  if (b.hModule) return true;
+  const WCHAR* driverPath = Module().wszDriverPath;
+  b.hModule = LoadBesideDriver(driverPath, pdev.wszColorModule);
+  if (!b.hModule) return false;
+  const HMODULE m = b.hModule;
+  const bool bound = Bind(m, "CopyColorTransformMToH", b.pfnCopyColorTransformMToH) &&
+                     Bind(m, "FreeColorTransform", b.pfnFreeColorTransform) &&
+                     Bind(m, "TranslateColors", b.pfnTranslateColors) &&
+                     Bind(m, "TranslateRGBBitmapBits", b.pfnTranslateRGBBitmapBits) &&
+                     Bind(m, "TranslateRGBBitmapToBinary", b.pfnTranslateRGBBitmapToBinary) &&
+                     Bind(m, "TranslateStretchRGBBitmapToBinary", b.pfnTranslateStretchRGBBitmapToBinary) &&
+                     Bind(m, "TranslateStretchRGBBitmapToGrayBinary", b.pfnTranslateStretchRGBBitmapToGrayBinary);
   if (!bound) {
     ClearColorModule(b);
     return false;
   }
   ClearEnhancement(b);
-  if (names.colorJob && names.superColor) {
-    b.hEnhancementModule = LoadBesideDriver(names.driverPath, names.enhancementModule);
+  if (IsColorJob(pdev) && pdev.dm.dmPrivate.wSuperColor == 1) {
+    b.hEnhancementModule = LoadBesideDriver(driverPath, pdev.wszEnhancementModule);
     if (b.hEnhancementModule) {
-      const bool enhanced = Bind(m, "TranslateRGBBitmapBitsSC", b.TranslateRGBBitmapBitsSC) &&
-                            Bind(m, "TranslateRGBBitmapToBinarySC", b.TranslateRGBBitmapToBinarySC) &&
-                            Bind(m, "TranslateStretchRGBBitmapToBinarySC", b.TranslateStretchRGBBitmapToBinarySC);
+      const bool enhanced = Bind(m, "TranslateRGBBitmapBitsSC", b.pfnTranslateRGBBitmapBitsSC) &&
+                            Bind(m, "TranslateRGBBitmapToBinarySC", b.pfnTranslateRGBBitmapToBinarySC) &&
+                            Bind(m, "TranslateStretchRGBBitmapToBinarySC", b.pfnTranslateStretchRGBBitmapToBinarySC);
       if (!enhanced) ClearEnhancement(b);
     }
   }
   return true;
 }
 
-void ReleaseColorModules(ColorBinding& b) {
+void ReleaseColorModules(PDEV& pdev) {
+  ColorModuleBinding& b = pdev.color;
   FreeTransforms(b);
-  for (DWORD slot = 0; slot < kColorDataSlots; ++slot) {
-    if (b.colorData[slot]) GlobalFree(reinterpret_cast<HGLOBAL>(b.colorData[slot]));
-    b.colorData[slot] = nullptr;
-    b.colorDataSize[slot] = 0;
+  for (DWORD slot = 0; slot < 4; ++slot) {
+    if (b.pColorData[slot]) GlobalFree(reinterpret_cast<HGLOBAL>(b.pColorData[slot]));
+    b.pColorData[slot] = nullptr;
+    b.cbColorData[slot] = 0;
   }
   ClearEnhancement(b);
   ClearColorModule(b);
 }
 
-void ReleaseColorBinding(ColorBinding& b) {
-  ReleaseColorModules(b);
-  FreeScreenSets(b.screens);
-}
-
-void MoveColorBinding(ColorBinding& to, ColorBinding& from) {
-  if (&to == &from) return;
-  ReleaseColorBinding(to);
-  std::memcpy(&to, &from, sizeof to);
-  std::memset(&from, 0, sizeof from);
-}
-
-ULONG ReceiveColorData(ColorBinding& b, DWORD slot, const void* data, DWORD size) {
-  if (slot >= kColorDataSlots || !data || size == 0) return 0;
-  if (b.colorData[slot]) return 1;
+ULONG ReceiveColorData(PDEV& pdev, DWORD slot, const void* data, DWORD size) {
+  ColorModuleBinding& b = pdev.color;
+  if (slot >= 4 || !data || size == 0) return 0;
+  if (b.pColorData[slot]) return 1;
   auto* block = static_cast<BYTE*>(GlobalAlloc(GPTR, size));
   if (!block) return 0;
   std::memcpy(block, data, size);
-  b.colorData[slot] = block;
-  b.colorDataSize[slot] = size;
+  b.pColorData[slot] = block;
+  b.cbColorData[slot] = size;
   switch (slot) {
     case 0:
-      if (b.dwColorTransformOption == 0) MakeTransform(b, 0, b.hTransformA);
+      if (b.dwTransformOption == 0) MakeTransform(b, 0, b.hTransformA);
       break;
     case 1:
-      if (b.dwColorTransformOption == 0) MakeTransform(b, 1, b.hTransformB);
+      if (b.dwTransformOption == 0) MakeTransform(b, 1, b.hTransformB);
       break;
     case 2:
       MakeTransform(b, 2, b.hTransformA);
@@ -148,47 +143,49 @@ ULONG ReceiveColorData(ColorBinding& b, DWORD slot, const void* data, DWORD size
   return 1;
 }
 
-ULONG ReceiveColorTransformOption(ColorBinding& b, DWORD option) {
-  b.dwColorTransformOption = option;
+ULONG ReceiveColorTransformOption(PDEV& pdev, DWORD option) {
+  pdev.color.dwTransformOption = option;
   return 1;
 }
 
-ULONG ReceiveToneCurves(ColorBinding& b, bool second, const void* data, DWORD size, const ScreenGeometry& g) {
+ULONG ReceiveToneCurves(PDEV& pdev, bool second, const void* data, DWORD size) {
   if (!data || size == 0) return 0;
-  if (ScreenSetValid(b.screens.sets[kScreenColor])) return 1;
+  if (ScreenSetValid(pdev.screens[SCREEN_COLOR])) return 1;
   BYTE curves[kToneCurveBytes] = {};
   std::memcpy(curves, data, size < kToneCurveBytes ? size : kToneCurveBytes);
-  if (!second && b.dwColorTransformOption == 1) {
-    std::memcpy(b.abToneCurves, curves, sizeof curves);
+  if (!second && pdev.color.dwTransformOption == 1) {
+    std::memcpy(pdev.color.abToneCurves, curves, sizeof curves);
     return 1;
   }
-  return BuildScreens(b, curves, g) ? 1 : 0;
+  return BuildScreens(pdev, curves) ? 1 : 0;
 }
 
-bool SwitchToLaterPageColors(ColorBinding& b, const ScreenGeometry& g) {
-  if (b.dwColorTransformOption == 0) return true;
+bool SwitchToLaterPageColors(PDEV& pdev) {
+  ColorModuleBinding& b = pdev.color;
+  if (b.dwTransformOption == 0) return true;
   FreeTransforms(b);
   MakeTransform(b, 0, b.hTransformA);
   MakeTransform(b, 1, b.hTransformB);
-  FreeScreenSets(b.screens);
-  return BuildScreens(b, b.abToneCurves, g);
+  FreeScreenSets(pdev.screens);
+  return BuildScreens(pdev, b.abToneCurves);
 }
 
-DWORD ScreenBitmapIntoPlanes(const ColorBinding& b, bool colorJob, HANDLE transform, const BYTE* bits,
-                             const BITMAPINFO* info, const RECTL& source, const RECTL& destination,
-                             const PlaneSet& planes, const RECTL& clip, const ScreenSet& screens) {
+DWORD ScreenBitmapIntoPlanes(const PDEV& pdev, HANDLE transform, const BYTE* bits, const BITMAPINFO* info,
+                             const RECTL& source, const RECTL& destination, const PlaneSet& planes, const RECTL& clip,
+                             const ScreenSet& screens) {
+  const ColorModuleBinding& b = pdev.color;
   if (!transform) return 0;
-  if (!colorJob) {
-    if (!b.TranslateStretchRGBBitmapToGrayBinary) return 0;
-    return b.TranslateStretchRGBBitmapToGrayBinary(transform, bits, info, &source, &destination, &planes, &clip,
-                                                   &screens, 0);
+  if (!IsColorJob(pdev)) {
+    if (!b.pfnTranslateStretchRGBBitmapToGrayBinary) return 0;
+    return b.pfnTranslateStretchRGBBitmapToGrayBinary(transform, bits, info, &source, &destination, &planes, &clip,
+                                                      &screens, 0);
   }
-  if (b.hEnhancementModule && b.TranslateStretchRGBBitmapToBinarySC)
-    return b.TranslateStretchRGBBitmapToBinarySC(transform, bits, info, &source, &destination, &planes, &clip, &screens,
-                                                 0, b.hEnhancementModule);
-  if (!b.TranslateStretchRGBBitmapToBinary) return 0;
-  return b.TranslateStretchRGBBitmapToBinary(transform, bits, info, &source, &destination, &planes, &clip, &screens,
-                                             0);
+  if (b.hEnhancementModule && b.pfnTranslateStretchRGBBitmapToBinarySC)
+    return b.pfnTranslateStretchRGBBitmapToBinarySC(transform, bits, info, &source, &destination, &planes, &clip,
+                                                    &screens, 0, b.hEnhancementModule);
+  if (!b.pfnTranslateStretchRGBBitmapToBinary) return 0;
+  return b.pfnTranslateStretchRGBBitmapToBinary(transform, bits, info, &source, &destination, &planes, &clip, &screens,
+                                                0);
 }
 
 }  // namespace vdrender

@@ -1,17 +1,22 @@
 // Colour binding: which modules and exports a document binds, which transform screens the first
 // and the later pages for each combination of colour-data slots and selector, the tone curves
-// and screens, the end of a document and the hand-over to a successor record.
+// and screens, and the end of a document.
 #include "render/color_binding.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "color/transform_builder.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/modules.h"
 #include "platform/kernel/virtual_drive.h"
+#include "render/module_state.h"
+#include "render/screen_sets.h"
 #include "testing/driver_fixture.h"
 
 namespace vdrender {
@@ -25,13 +30,20 @@ class ColorBindingTest : public vdtesting::PlatformTest {
  protected:
   void SetUp() override {
     PlatformTest::SetUp();
+    std::memcpy(savedDriverPath_, Module().wszDriverPath, sizeof savedDriverPath_);
+    SetDriverPath(kDriverPath);
+    pdev_.cxRaster = 4760;
+    pdev_.cyRaster = 7168;
+    pdev_.wResolution = 600;
     Install(vdtesting::BuiltDriverFolder() / "VDRKCMSU.so", "VDRKCMSU.so");
     Install(vdtesting::BuiltDriverFolder() / "VDRKCSCU.so", "VDRKCSCU.so");
     Install(vdtesting::BuiltDriverFolder() / "VDRKCSCU.so", "NOTCMS.so");
     Install(fs::path(VD_TEST_MODULE_DIR) / "PLAINCMS.so", "PLAINCMS.so");
   }
   void TearDown() override {
-    ReleaseColorBinding(binding_);
+    ReleaseColorModules(pdev_);
+    FreeScreenSets(pdev_.screens);
+    std::memcpy(Module().wszDriverPath, savedDriverPath_, sizeof savedDriverPath_);
     EXPECT_EQ(vdplatform::CurrentMemoryCounts().liveBlocks, memoryAtStart_.liveBlocks) << "global blocks left behind";
     PlatformTest::TearDown();
   }
@@ -41,11 +53,27 @@ class ColorBindingTest : public vdtesting::PlatformTest {
     fs::create_directories(*folder);
     fs::copy_file(from, *folder / name, fs::copy_options::overwrite_existing);
   }
-  bool BindFull(bool colorJob = true) {
-    return BindColorModules(binding_, {kDriverPath, u"VDRKCMSU.DLL", u"VDRKCSCU.DLL", colorJob, false});
+  static void SetDriverPath(std::u16string_view path) {
+    std::fill(std::begin(Module().wszDriverPath), std::end(Module().wszDriverPath), u'\0');
+    std::copy(path.begin(), path.end(), Module().wszDriverPath);
+  }
+  void Name(PDEV& pdev, const WCHAR* colorModule, const WCHAR* enhancementModule, bool colorJob, bool superColor) {
+    std::u16string_view c(colorModule), e(enhancementModule ? enhancementModule : u"");
+    std::fill(std::begin(pdev.wszColorModule), std::end(pdev.wszColorModule), u'\0');
+    std::fill(std::begin(pdev.wszEnhancementModule), std::end(pdev.wszEnhancementModule), u'\0');
+    std::copy(c.begin(), c.end(), pdev.wszColorModule);
+    std::copy(e.begin(), e.end(), pdev.wszEnhancementModule);
+    pdev.dm.dmPrivate.wColorPrint = colorJob ? 1 : 0;
+    pdev.dm.dmPrivate.wSuperColor = superColor ? 1 : 0;
+  }
+  bool BindFull() {
+    Name(pdev_, u"VDRKCMSU.DLL", u"VDRKCSCU.DLL", true, false);
+    return BindColorModules(pdev_);
   }
 
-  ColorBinding binding_ = {};
+  WCHAR savedDriverPath_[kDriverPathChars] = {};
+  std::unique_ptr<PDEV> owned_ = std::make_unique<PDEV>();
+  PDEV& pdev_ = *owned_;
 };
 
 TEST_F(ColorBindingTest, ModulesAndExportsBoundPerJob) {
@@ -67,14 +95,14 @@ TEST_F(ColorBindingTest, ModulesAndExportsBoundPerJob) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    ColorBinding b = {};
-    EXPECT_EQ(BindColorModules(b, {kDriverPath, c.colorModule, c.enhancementModule, c.colorJob, c.superColor}),
-              c.bound);
-    EXPECT_EQ(b.hColorModule != nullptr, c.bound);
-    EXPECT_EQ(b.TranslateStretchRGBBitmapToGrayBinary != nullptr, c.bound);
+    Name(pdev_, c.colorModule, c.enhancementModule, c.colorJob, c.superColor);
+    EXPECT_EQ(BindColorModules(pdev_), c.bound);
+    const ColorModuleBinding& b = pdev_.color;
+    EXPECT_EQ(b.hModule != nullptr, c.bound);
+    EXPECT_EQ(b.pfnTranslateStretchRGBBitmapToGrayBinary != nullptr, c.bound);
     EXPECT_EQ(b.hEnhancementModule != nullptr, c.enhanced);
-    EXPECT_EQ(b.TranslateStretchRGBBitmapToBinarySC != nullptr, c.enhanced);
-    ReleaseColorModules(b);
+    EXPECT_EQ(b.pfnTranslateStretchRGBBitmapToBinarySC != nullptr, c.enhanced);
+    ReleaseColorModules(pdev_);
     // Nothing stays loaded: neither after a refusal nor after the document's end.
     EXPECT_EQ(GetModuleHandleW(u"VDRKCSCU.DLL"), nullptr);
     EXPECT_EQ(GetModuleHandleW(c.colorModule), nullptr);
@@ -87,8 +115,10 @@ TEST_F(ColorBindingTest, ModuleFoundByBareNameWhenNotBesideTheRenderer) {
   ASSERT_TRUE(system.has_value());
   fs::create_directories(*system);
   fs::copy_file(vdtesting::BuiltDriverFolder() / "VDRKCMSU.so", *system / "VDRKCMSU.so");
-  EXPECT_TRUE(BindColorModules(binding_, {u"C:\\ELSEWHERE\\VDRX_UM.DLL", u"VDRKCMSU.DLL", nullptr, true, true}));
-  EXPECT_EQ(binding_.hEnhancementModule, nullptr);
+  SetDriverPath(u"C:\\ELSEWHERE\\VDRX_UM.DLL");
+  Name(pdev_, u"VDRKCMSU.DLL", nullptr, true, true);
+  EXPECT_TRUE(BindColorModules(pdev_));
+  EXPECT_EQ(pdev_.color.hEnhancementModule, nullptr);
 }
 
 // Transforms told apart by what a pure red prints: black only, or magenta and yellow.
@@ -112,7 +142,7 @@ std::vector<uint8_t> TransformImage(Kind kind) {
   return builder.Build();
 }
 
-Kind KindOf(const ColorBinding& b, HANDLE transform) {
+Kind KindOf(const PDEV& pdev, HANDLE transform) {
   if (!transform) return Kind::kNone;
   uint8_t info[sizeof(BITMAPINFOHEADER)] = {};
   auto* h = reinterpret_cast<BITMAPINFOHEADER*>(info);
@@ -130,7 +160,7 @@ Kind KindOf(const ColorBinding& b, HANDLE transform) {
   ScreenSet screens = {1, {}};
   for (ScreenMatrix& m : screens.matrix) m = {1, 1, 0, 0, 1, 0, &full};
   const RECTL rect = {0, 0, 8, 1};
-  const DWORD result = ScreenBitmapIntoPlanes(b, true, transform, red, reinterpret_cast<const BITMAPINFO*>(info), rect,
+  const DWORD result = ScreenBitmapIntoPlanes(pdev, transform, red, reinterpret_cast<const BITMAPINFO*>(info), rect,
                                               rect, planes, rect, screens);
   if (result == (TCR_DONE | TCR_BLACK)) return Kind::kBlackOnly;
   if (result == (TCR_DONE | TCR_MAGENTA | TCR_YELLOW)) return Kind::kNormal;
@@ -152,87 +182,73 @@ TEST_F(ColorBindingTest, SlotsAndSelectorDecideTheTransformsOfFirstAndLaterPages
       {"two pairs: the second serves page 1", 1, {N, N, K, K}, K, K, N, N},
       {"selector without the second pair", 1, {N, K, _, _}, _, _, N, K},
   };
-  const ScreenGeometry geometry = {false, 0, {4760, 7168}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(BindFull());
-    EXPECT_EQ(ReceiveColorTransformOption(binding_, c.option), 1u);
+    EXPECT_EQ(ReceiveColorTransformOption(pdev_, c.option), 1u);
     for (DWORD slot = 0; slot < 4; ++slot) {
       if (c.slots[slot] == Kind::kNone) continue;
       const auto image = TransformImage(c.slots[slot]);
-      EXPECT_EQ(ReceiveColorData(binding_, slot, image.data(), static_cast<DWORD>(image.size())), 1u);
+      EXPECT_EQ(ReceiveColorData(pdev_, slot, image.data(), static_cast<DWORD>(image.size())), 1u);
     }
-    EXPECT_EQ(KindOf(binding_, binding_.hTransformA), c.firstA);
-    EXPECT_EQ(KindOf(binding_, binding_.hTransformB), c.firstB);
-    ASSERT_TRUE(SwitchToLaterPageColors(binding_, geometry));
-    EXPECT_EQ(KindOf(binding_, binding_.hTransformA), c.laterA);
-    EXPECT_EQ(KindOf(binding_, binding_.hTransformB), c.laterB);
-    ReleaseColorBinding(binding_);
+    EXPECT_EQ(KindOf(pdev_, pdev_.color.hTransformA), c.firstA);
+    EXPECT_EQ(KindOf(pdev_, pdev_.color.hTransformB), c.firstB);
+    ASSERT_TRUE(SwitchToLaterPageColors(pdev_));
+    EXPECT_EQ(KindOf(pdev_, pdev_.color.hTransformA), c.laterA);
+    EXPECT_EQ(KindOf(pdev_, pdev_.color.hTransformB), c.laterB);
+    ReleaseColorModules(pdev_);
+    FreeScreenSets(pdev_.screens);
+    ReceiveColorTransformOption(pdev_, 0);
   }
 }
 
 TEST_F(ColorBindingTest, FirstBlockOfASlotWinsUntilTheDocumentEnds) {
   const auto normal = TransformImage(Kind::kNormal), black = TransformImage(Kind::kBlackOnly);
   ASSERT_TRUE(BindFull());
-  EXPECT_EQ(ReceiveColorData(binding_, 0, normal.data(), static_cast<DWORD>(normal.size())), 1u);
-  EXPECT_EQ(ReceiveColorData(binding_, 0, black.data(), static_cast<DWORD>(black.size())), 1u);
-  EXPECT_EQ(KindOf(binding_, binding_.hTransformA), Kind::kNormal);
+  EXPECT_EQ(ReceiveColorData(pdev_, 0, normal.data(), static_cast<DWORD>(normal.size())), 1u);
+  EXPECT_EQ(ReceiveColorData(pdev_, 0, black.data(), static_cast<DWORD>(black.size())), 1u);
+  EXPECT_EQ(KindOf(pdev_, pdev_.color.hTransformA), Kind::kNormal);
   // The next document's blocks are taken: the slots were emptied at the end.
-  ReleaseColorModules(binding_);
-  EXPECT_EQ(binding_.colorData[0], nullptr);
-  EXPECT_EQ(binding_.hTransformA, nullptr);
+  ReleaseColorModules(pdev_);
+  EXPECT_EQ(pdev_.color.pColorData[0], nullptr);
+  EXPECT_EQ(pdev_.color.hTransformA, nullptr);
   ASSERT_TRUE(BindFull());
-  EXPECT_EQ(ReceiveColorData(binding_, 0, black.data(), static_cast<DWORD>(black.size())), 1u);
-  EXPECT_EQ(KindOf(binding_, binding_.hTransformA), Kind::kBlackOnly);
+  EXPECT_EQ(ReceiveColorData(pdev_, 0, black.data(), static_cast<DWORD>(black.size())), 1u);
+  EXPECT_EQ(KindOf(pdev_, pdev_.color.hTransformA), Kind::kBlackOnly);
   // Bad requests change nothing.
-  EXPECT_EQ(ReceiveColorData(binding_, 4, black.data(), static_cast<DWORD>(black.size())), 0u);
-  EXPECT_EQ(ReceiveColorData(binding_, 1, nullptr, 10), 0u);
-  EXPECT_EQ(ReceiveColorData(binding_, 1, black.data(), 0), 0u);
-  EXPECT_EQ(binding_.colorData[1], nullptr);
+  EXPECT_EQ(ReceiveColorData(pdev_, 4, black.data(), static_cast<DWORD>(black.size())), 0u);
+  EXPECT_EQ(ReceiveColorData(pdev_, 1, nullptr, 10), 0u);
+  EXPECT_EQ(ReceiveColorData(pdev_, 1, black.data(), 0), 0u);
+  EXPECT_EQ(pdev_.color.pColorData[1], nullptr);
 }
 
 // Curves: with the selector the first curves wait for the later pages and the second build the
 // first page's screens; once built, further curves change nothing until the switch.
 TEST_F(ColorBindingTest, ToneCurvesBuildScreensOnceAndTheSwitchRebuildsThem) {
-  const ScreenGeometry geometry = {false, 1, {4760, 7168}};
+  pdev_.bLandscape = TRUE;
   std::vector<uint8_t> full(1024, 255), identity(1024);
   for (int i = 0; i < 1024; ++i) identity[i] = static_cast<uint8_t>(i % 256);
   const uint8_t firstCyan = BuiltInScreenSource(ScreenSource::kColorStandard).tiles[0].thresholds[0];
 
-  ReceiveColorTransformOption(binding_, 1);
-  EXPECT_EQ(ReceiveToneCurves(binding_, false, identity.data(), 1024, geometry), 1u);
-  EXPECT_FALSE(ScreenSetValid(binding_.screens.sets[kScreenColor]));
-  EXPECT_EQ(ReceiveToneCurves(binding_, true, full.data(), 1024, geometry), 1u);
-  ASSERT_TRUE(ScreenSetValid(binding_.screens.sets[kScreenColor]));
-  EXPECT_EQ(binding_.screens.sets[kScreenColor].matrix[0].thresholds[0], 0);
-  EXPECT_EQ(binding_.screens.sets[kScreenColorTurned].matrix[0].width, 52u);
+  ReceiveColorTransformOption(pdev_, 1);
+  EXPECT_EQ(ReceiveToneCurves(pdev_, false, identity.data(), 1024), 1u);
+  EXPECT_FALSE(ScreenSetValid(pdev_.screens[SCREEN_COLOR]));
+  EXPECT_EQ(ReceiveToneCurves(pdev_, true, full.data(), 1024), 1u);
+  ASSERT_TRUE(ScreenSetValid(pdev_.screens[SCREEN_COLOR]));
+  EXPECT_EQ(pdev_.screens[SCREEN_COLOR].matrix[0].thresholds[0], 0);
+  EXPECT_EQ(pdev_.screens[SCREEN_COLOR_TURNED].matrix[0].width, 52u);
   // A later curves escape is ignored.
-  EXPECT_EQ(ReceiveToneCurves(binding_, true, identity.data(), 1024, geometry), 1u);
-  EXPECT_EQ(binding_.screens.sets[kScreenColor].matrix[0].thresholds[0], 0);
+  EXPECT_EQ(ReceiveToneCurves(pdev_, true, identity.data(), 1024), 1u);
+  EXPECT_EQ(pdev_.screens[SCREEN_COLOR].matrix[0].thresholds[0], 0);
 
-  ASSERT_TRUE(SwitchToLaterPageColors(binding_, geometry));
-  EXPECT_EQ(binding_.screens.sets[kScreenColor].matrix[0].thresholds[0], firstCyan - 1);
+  ASSERT_TRUE(SwitchToLaterPageColors(pdev_));
+  EXPECT_EQ(pdev_.screens[SCREEN_COLOR].matrix[0].thresholds[0], firstCyan - 1);
   // Short curves are padded with zero: a curve that never reaches a threshold never inks.
-  ReleaseColorBinding(binding_);
-  ReceiveColorTransformOption(binding_, 0);
-  EXPECT_EQ(ReceiveToneCurves(binding_, false, identity.data(), 256, geometry), 1u);
-  EXPECT_EQ(binding_.screens.sets[kScreenColor].matrix[0].thresholds[0], firstCyan - 1);
-  EXPECT_EQ(binding_.screens.sets[kScreenColor].matrix[1].thresholds[0], 255);
-}
-
-TEST_F(ColorBindingTest, SuccessorRecordTakesEverythingOver) {
-  const auto normal = TransformImage(Kind::kNormal);
-  ASSERT_TRUE(BindFull());
-  ReceiveColorData(binding_, 0, normal.data(), static_cast<DWORD>(normal.size()));
-  ASSERT_EQ(ReceiveToneCurves(binding_, false, normal.data(), 1024, {false, 0, {4760, 7168}}), 1u);
-  ColorBinding successor = {};
-  MoveColorBinding(successor, binding_);
-  EXPECT_EQ(binding_.hColorModule, nullptr);
-  EXPECT_EQ(binding_.hTransformA, nullptr);
-  EXPECT_FALSE(ScreenSetValid(binding_.screens.sets[kScreenColor]));
-  EXPECT_EQ(KindOf(successor, successor.hTransformA), Kind::kNormal);
-  EXPECT_TRUE(ScreenSetValid(successor.screens.sets[kScreenColor]));
-  ReleaseColorBinding(successor);
+  FreeScreenSets(pdev_.screens);
+  ReceiveColorTransformOption(pdev_, 0);
+  EXPECT_EQ(ReceiveToneCurves(pdev_, false, identity.data(), 256), 1u);
+  EXPECT_EQ(pdev_.screens[SCREEN_COLOR].matrix[0].thresholds[0], firstCyan - 1);
+  EXPECT_EQ(pdev_.screens[SCREEN_COLOR].matrix[1].thresholds[0], 255);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "platform/kernel/files.h"
 #include "platform/kernel/handles.h"
 #include "platform/kernel/memory.h"
+#include "render/color_binding.h"
+#include "render/screen_sets.h"
 
 namespace vdrender {
 namespace {
@@ -24,7 +26,8 @@ std::optional<Overlay> Validate(const BYTE* data, size_t size, size_t header, st
   std::memcpy(&h, data + header, sizeof h);
   if (h.biSize != sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || h.biCompression != BI_RGB) return std::nullopt;
   if (h.biBitCount != 1 && h.biBitCount != 4 && h.biBitCount != 8 && h.biBitCount != 24) return std::nullopt;
-  const LONG height = h.biHeight < 0 ? -static_cast<int64_t>(h.biHeight) > kMaxOverlaySide ? 0 : -h.biHeight : h.biHeight;
+  const LONG height =
+      h.biHeight < 0 ? -static_cast<int64_t>(h.biHeight) > kMaxOverlaySide ? 0 : -h.biHeight : h.biHeight;
   if (h.biWidth <= 0 || h.biWidth > kMaxOverlaySide || height <= 0 || height > kMaxOverlaySide) return std::nullopt;
   const size_t colours = h.biBitCount == 24 ? 0 : size_t{1} << h.biBitCount;
   if (h.biClrUsed != 0 && h.biClrUsed != colours) return std::nullopt;
@@ -41,8 +44,12 @@ std::optional<Overlay> Validate(const BYTE* data, size_t size, size_t header, st
   std::memcpy(dib, data + header, sizeof(BITMAPINFOHEADER) + 4 * colours);
   reinterpret_cast<BITMAPINFOHEADER*>(dib)->biSizeImage = static_cast<DWORD>(imageBytes);
   std::memcpy(dib + sizeof(BITMAPINFOHEADER) + 4 * colours, data + rows, imageBytes);
-  return Overlay{dib, static_cast<DWORD>(packed), static_cast<DWORD>(sizeof(BITMAPINFOHEADER) + 4 * colours),
-                 h.biWidth, height, h.biBitCount};
+  return Overlay{dib,
+                 static_cast<DWORD>(packed),
+                 static_cast<DWORD>(sizeof(BITMAPINFOHEADER) + 4 * colours),
+                 h.biWidth,
+                 height,
+                 h.biBitCount};
 }
 
 }  // namespace
@@ -91,35 +98,38 @@ OverlayPlacement PlaceOverlay(const Overlay& o, const OverlayPageGeometry& g) {
   return {{x, y, x + w, y + h}, g.backOfLongEdgeSheet};
 }
 
-bool MergeOverlay(const ColorBinding& b, const Overlay& o, const OverlayPlacement& p, const OverlayTarget& t) {
+bool MergeOverlay(const PDEV& pdev, const Overlay& o, const OverlayPlacement& p, const OverlayTarget& t) {
+  const bool colorJob = IsColorJob(pdev);
   if (!o.dib || t.lineCount <= 0) return true;
   // The overlay's part inside the raster and inside the lines produced now.
-  const LONG top = std::max(p.destination.top, t.firstLine), bottom = std::min(p.destination.bottom, t.firstLine + t.lineCount);
+  const LONG top = std::max(p.destination.top, t.firstLine),
+             bottom = std::min(p.destination.bottom, t.firstLine + t.lineCount);
   const LONG left = std::max<LONG>(p.destination.left, 0), right = std::min(p.destination.right, t.cxRaster);
   if (top >= bottom || left >= right || p.destination.right <= p.destination.left) return true;
-  const HANDLE transform = o.bitCount == 1 ? b.hTransformB : b.hTransformA;
+  const HANDLE transform = o.bitCount == 1 ? pdev.color.hTransformB : pdev.color.hTransformA;
   if (!transform) return false;
 
   const LONG lines = bottom - top;
   const size_t planeBytes = static_cast<size_t>(t.rowBytes) * lines;
   auto* scratch = static_cast<BYTE*>(GlobalAlloc(GPTR, 4 * planeBytes));
   if (!scratch) return false;
-  PlaneSet planes = {t.cxRaster, lines, t.rowBytes, t.colorJob ? 4 : 1, 1,
-                     {scratch, scratch + planeBytes, scratch + 2 * planeBytes, scratch + 3 * planeBytes}};
+  PlaneSet planes = {t.cxRaster, lines,
+                     t.rowBytes, colorJob ? 4 : 1,
+                     1,          {scratch, scratch + planeBytes, scratch + 2 * planeBytes, scratch + 3 * planeBytes}};
   const RECTL source = p.turned ? RECTL{o.width, o.height, 0, 0} : RECTL{0, 0, o.width, o.height};
   // The temporary planes hold page lines [top, bottom).
   const RECTL destination = {p.destination.left, p.destination.top - top, p.destination.right,
                              p.destination.bottom - top};
   const RECTL clip = {left, 0, right, lines};
   // The screens stay aligned to the page: phase of the clip's corner on the page.
-  ScreenSet screens = b.screens.sets[kScreenColor];
+  ScreenSet screens = pdev.screens[SCREEN_COLOR];
   SetScreenPhase(screens, left, top);
-  const DWORD result = ScreenBitmapIntoPlanes(b, t.colorJob, transform, o.dib + o.bitsOffset,
-                                              reinterpret_cast<const BITMAPINFO*>(o.dib), source, destination,
-                                              planes, clip, screens);
+  const DWORD result =
+      ScreenBitmapIntoPlanes(pdev, transform, o.dib + o.bitsOffset, reinterpret_cast<const BITMAPINFO*>(o.dib), source,
+                             destination, planes, clip, screens);
   if (result != 0) {
     const LONG offset = top - t.firstLine;
-    for (int k = t.colorJob ? 0 : 3; k < 4; ++k) {
+    for (int k = colorJob ? 0 : 3; k < 4; ++k) {
       if (!t.plane[k]) continue;
       BYTE* to = t.plane[k] + static_cast<size_t>(offset) * t.rowBytes;
       const BYTE* from = planes.plane[k];

@@ -10,7 +10,7 @@
 
 #include "color/include/color_module.h"
 #include "platform/base/types.h"
-#include "render/color_binding.h"
+#include "render/pdev.h"
 
 namespace vdrender {
 
@@ -43,7 +43,7 @@ struct OverlayPlacement {
 };
 
 struct OverlayPageGeometry {
-  LONG x, y;  // position received by escape, 600-dpi pixels
+  LONG x, y;         // position received by escape, 600-dpi pixels
   DWORD resolution;  // 300 or 600
   bool mode600x1200;
   bool backOfLongEdgeSheet;
@@ -52,20 +52,19 @@ struct OverlayPageGeometry {
 OverlayPlacement PlaceOverlay(const Overlay& overlay, const OverlayPageGeometry& page);
 
 // Destination planes of the lines being produced: lines [firstLine, firstLine + lineCount) of
-// the page, `planeCount` 4 (cyan, magenta, yellow, black) or 1 (black in plane[3]).
+// the page: cyan, magenta, yellow, black (only black for a monochrome job).
 struct OverlayTarget {
   BYTE* plane[4];
   LONG rowBytes;
   LONG cxRaster;
   LONG firstLine;
   LONG lineCount;
-  bool colorJob;
 };
 
 // Screens the overlay rows that fall inside the target's lines (transform B for a 1-bit overlay,
 // A otherwise, screen set [0]) into temporary planes and ORs them into the target. False when a
 // temporary block cannot be had or the colour module fails; nothing is changed then.
-[[nodiscard]] bool MergeOverlay(const ColorBinding& binding, const Overlay& overlay, const OverlayPlacement& placement,
+[[nodiscard]] bool MergeOverlay(const PDEV& pdev, const Overlay& overlay, const OverlayPlacement& placement,
                                 const OverlayTarget& target);
 
 }  // namespace vdrender

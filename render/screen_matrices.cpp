@@ -103,8 +103,9 @@ std::vector<uint8_t> BuildClusteredDotTile(const ScreenDesign& d) {
       double bestDistance = -1;
       for (size_t j = 0; j < dots; ++j) {
         if (taken[j]) continue;
-        nearest[j] = std::min(nearest[j], TorusDistance2(dotCentres[j].first, dotCentres[j].second,
-                                                         dotCentres[next].first, dotCentres[next].second, tileW, tileH));
+        nearest[j] =
+            std::min(nearest[j], TorusDistance2(dotCentres[j].first, dotCentres[j].second, dotCentres[next].first,
+                                                dotCentres[next].second, tileW, tileH));
         if (nearest[j] > bestDistance + 1e-9) bestDistance = nearest[j], best = j;
       }
       next = best;

@@ -45,14 +45,12 @@ uint32_t ScreenTurnCode(bool landscape, bool flippedBothWays) {
   return flippedBothWays ? 2 : 0;
 }
 
-bool BuildScreenSet(ScreenSource source, const uint8_t* curves, uint32_t turnCode, RasterSize raster, ScreenSet& out,
-                    uint32_t repeatCounts[4]) {
+bool BuildScreenSet(ScreenSource source, const uint8_t* curves, uint32_t turnCode, RasterSize raster, ScreenSet& out) {
   std::memset(&out, 0, sizeof out);
   const ScreenSourceTiles& tiles = BuiltInScreenSource(source);
   const bool quarter = turnCode == 1 || turnCode == 3;
   out.polarity = 1;
   for (int ink = 0; ink < 4; ++ink) {
-    repeatCounts[ink] = 0;
     const ThresholdTile& tile = tiles.tiles[ink];
     if (tile.width == 0 || tile.height == 0) continue;
     const uint32_t W = tile.width, H = tile.height;
@@ -96,22 +94,35 @@ bool BuildScreenSet(ScreenSource source, const uint8_t* curves, uint32_t turnCod
     m.height = newHeight;
     m.rowBytes = newWidth;
     m.thresholds = cells;
-    repeatCounts[ink] = repeat;
   }
   return true;
 }
 
-bool BuildScreenSets(ScreenSets& sets, bool mode600x1200, const uint8_t* curves, uint32_t turnCode,
+uint32_t ScreenRepeatCount(ScreenSource source, const ScreenMatrix& matrix, int ink) {
+  const ScreenSourceTiles& tiles = BuiltInScreenSource(source);
+  if (ink < 0 || ink > 3 || matrix.width == 0) return 0;
+  const ThresholdTile& tile = tiles.tiles[ink];
+  if (matrix.width == tile.width && matrix.height == tile.height) return tiles.repeatCounts[ink];
+  if (matrix.width == tile.height && matrix.height == tile.width) return tiles.repeatCounts[4 + ink];
+  return 0;
+}
+
+ScreenSource ColorScreenSource(bool mode600x1200) {
+  return mode600x1200 ? ScreenSource::kColor600x1200 : ScreenSource::kColorStandard;
+}
+
+ScreenSource MonoScreenSource(bool mode600x1200) {
+  return mode600x1200 ? ScreenSource::kMono600x1200 : ScreenSource::kMonoStandard;
+}
+
+bool BuildScreenSets(ScreenSet (&sets)[SCREEN_SET_COUNT], bool mode600x1200, const uint8_t* curves, uint32_t turnCode,
                      RasterSize raster) {
   FreeScreenSets(sets);
-  const ScreenSource color = mode600x1200 ? ScreenSource::kColor600x1200 : ScreenSource::kColorStandard;
-  const ScreenSource mono = mode600x1200 ? ScreenSource::kMono600x1200 : ScreenSource::kMonoStandard;
-  const bool ok = BuildScreenSet(color, curves, 0, raster, sets.sets[kScreenColor], sets.repeatCounts[kScreenColor]) &&
-                  BuildScreenSet(color, curves, turnCode, raster, sets.sets[kScreenColorTurned],
-                                 sets.repeatCounts[kScreenColorTurned]) &&
-                  BuildScreenSet(mono, nullptr, 0, raster, sets.sets[kScreenMono], sets.repeatCounts[kScreenMono]) &&
-                  BuildScreenSet(mono, nullptr, turnCode, raster, sets.sets[kScreenMonoTurned],
-                                 sets.repeatCounts[kScreenMonoTurned]);
+  const ScreenSource color = ColorScreenSource(mode600x1200), mono = MonoScreenSource(mode600x1200);
+  const bool ok = BuildScreenSet(color, curves, 0, raster, sets[SCREEN_COLOR]) &&
+                  BuildScreenSet(color, curves, turnCode, raster, sets[SCREEN_COLOR_TURNED]) &&
+                  BuildScreenSet(mono, nullptr, 0, raster, sets[SCREEN_MONO]) &&
+                  BuildScreenSet(mono, nullptr, turnCode, raster, sets[SCREEN_MONO_TURNED]);
   if (!ok) FreeScreenSets(sets);
   return ok;
 }
@@ -124,9 +135,8 @@ bool ScreenSetValid(const ScreenSet& set) {
   return true;
 }
 
-void FreeScreenSets(ScreenSets& sets) {
-  for (ScreenSet& s : sets.sets) FreeSet(s);
-  std::memset(sets.repeatCounts, 0, sizeof sets.repeatCounts);
+void FreeScreenSets(ScreenSet (&sets)[SCREEN_SET_COUNT]) {
+  for (ScreenSet& s : sets) FreeSet(s);
 }
 
 void SetScreenPhase(ScreenSet& set, LONG x, LONG y) {

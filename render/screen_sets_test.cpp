@@ -20,7 +20,7 @@ class ScreenSetsTest : public vdtesting::PlatformTest {
     EXPECT_EQ(vdplatform::CurrentMemoryCounts().liveBlocks, memoryAtStart_.liveBlocks) << "global blocks left behind";
     PlatformTest::TearDown();
   }
-  ScreenSets sets_ = {};
+  ScreenSet sets_[SCREEN_SET_COUNT] = {};
 };
 
 std::vector<uint8_t> Cells(const ScreenMatrix& m) { return {m.thresholds, m.thresholds + m.width * m.height}; }
@@ -72,15 +72,18 @@ TEST_F(ScreenSetsTest, TurnedSetsHoldEverySourceRowAndWholeByteTileRows) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(BuildScreenSets(sets_, c.mode600x1200, nullptr, c.turnCode, c.raster));
     for (uint32_t s = 0; s < 4; ++s) {
-      const ScreenSet& plain = sets_.sets[s & ~1u];
-      const ScreenSet& turned = sets_.sets[s | 1u];
-      ASSERT_TRUE(ScreenSetValid(sets_.sets[s]));
+      const ScreenSet& plain = sets_[s & ~1u];
+      const ScreenSet& turned = sets_[s | 1u];
+      ASSERT_TRUE(ScreenSetValid(sets_[s]));
       for (int ink = 0; ink < 4; ++ink) {
         const ScreenMatrix& a = plain.matrix[ink];
         const ScreenMatrix& b = turned.matrix[ink];
         if (a.width == 0) continue;
         // Rows of the set as built are whole bytes with its own repeat count.
-        EXPECT_EQ(sets_.sets[s].matrix[ink].width * sets_.repeatCounts[s][ink] % 8, 0u) << "set " << s << " ink " << ink;
+        const ScreenSource source = s < 2 ? ColorScreenSource(c.mode600x1200) : MonoScreenSource(c.mode600x1200);
+        const uint32_t repeat = ScreenRepeatCount(source, sets_[s].matrix[ink], ink);
+        EXPECT_NE(repeat, 0u);
+        EXPECT_EQ(sets_[s].matrix[ink].width * repeat % 8, 0u) << "set " << s << " ink " << ink;
         std::multiset<std::vector<uint8_t>> sourceRows, turnedLines;
         for (uint32_t y = 0; y < a.height; ++y) sourceRows.insert(Canonical(Row(a, y)));
         const bool quarter = c.turnCode == 1 || c.turnCode == 3;
@@ -115,13 +118,13 @@ TEST_F(ScreenSetsTest, ToneCurvesMoveThresholds) {
     for (int i = 0; i < 1024; ++i) curves[i] = static_cast<uint8_t>(c.curve(i % 256));
     ASSERT_TRUE(BuildScreenSets(sets_, false, curves.data(), 0, {4760, 7168}));
     for (int ink = 0; ink < 4; ++ink) {
-      const auto built = Cells(sets_.sets[kScreenColor].matrix[ink]);
+      const auto built = Cells(sets_[SCREEN_COLOR].matrix[ink]);
       const auto& src = source.tiles[ink].thresholds;
       ASSERT_EQ(built.size(), src.size());
       for (size_t i = 0; i < src.size(); ++i) ASSERT_EQ(built[i], c.expected(src[i])) << "ink " << ink << " cell " << i;
     }
     // The monochrome sets never take the curves.
-    const auto mono = Cells(sets_.sets[kScreenMono].matrix[3]);
+    const auto mono = Cells(sets_[SCREEN_MONO].matrix[3]);
     const auto& monoSrc = BuiltInScreenSource(ScreenSource::kMonoStandard).tiles[3].thresholds;
     for (size_t i = 0; i < mono.size(); ++i) ASSERT_EQ(mono[i], monoSrc[i] - 1);
   }
@@ -129,10 +132,10 @@ TEST_F(ScreenSetsTest, ToneCurvesMoveThresholds) {
 
 TEST_F(ScreenSetsTest, MonochromeSetsScreenOnlyBlack) {
   ASSERT_TRUE(BuildScreenSets(sets_, true, nullptr, 1, {4760, 14080}));
-  for (uint32_t s : {kScreenMono, kScreenMonoTurned}) {
-    for (int ink = 0; ink < 3; ++ink) EXPECT_EQ(sets_.sets[s].matrix[ink].thresholds, nullptr);
-    EXPECT_TRUE(ScreenSetValid(sets_.sets[s]));
-    EXPECT_EQ(sets_.sets[s].matrix[3].width, 32u);
+  for (int s : {SCREEN_MONO, SCREEN_MONO_TURNED}) {
+    for (int ink = 0; ink < 3; ++ink) EXPECT_EQ(sets_[s].matrix[ink].thresholds, nullptr);
+    EXPECT_TRUE(ScreenSetValid(sets_[s]));
+    EXPECT_EQ(sets_[s].matrix[3].width, 32u);
   }
 }
 
@@ -142,7 +145,7 @@ TEST_F(ScreenSetsTest, AllocationFailureLeavesNoSet) {
     vdplatform::Machine().faults.failAllocationAt = n;
     EXPECT_FALSE(BuildScreenSets(sets_, false, nullptr, 1, {4760, 7168})) << "allocation " << n;
     vdplatform::Machine().faults.failAllocationAt = 0;
-    for (const ScreenSet& s : sets_.sets) EXPECT_FALSE(ScreenSetValid(s));
+    for (const ScreenSet& s : sets_) EXPECT_FALSE(ScreenSetValid(s));
   }
 }
 
@@ -153,26 +156,30 @@ TEST_F(ScreenSetsTest, PhasesOfNegativeCoordinatesStayInsideTheMatrix) {
     uint32_t xPhase, yPhase;  // for the 52 x 52 cyan matrix
   };
   const Case kCases[] = {
-      {0, 0, 0, 0}, {53, 104, 1, 0}, {-1, -51, 51, 1}, {-52, -104, 0, 0}, {-53, -2147483647 - 1, 51, 52 - 2147483648u % 52},
+      {0, 0, 0, 0},
+      {53, 104, 1, 0},
+      {-1, -51, 51, 1},
+      {-52, -104, 0, 0},
+      {-53, -2147483647 - 1, 51, 52 - 2147483648u % 52},
   };
   ASSERT_TRUE(BuildScreenSets(sets_, false, nullptr, 0, {4760, 7168}));
   for (const Case& c : kCases) {
-    SetScreenPhase(sets_.sets[kScreenColor], c.x, c.y);
-    const ScreenMatrix& cyan = sets_.sets[kScreenColor].matrix[0];
+    SetScreenPhase(sets_[SCREEN_COLOR], c.x, c.y);
+    const ScreenMatrix& cyan = sets_[SCREEN_COLOR].matrix[0];
     EXPECT_EQ(cyan.xPhase, c.xPhase) << c.x;
     EXPECT_EQ(cyan.yPhase, c.yPhase) << c.y;
-    for (const ScreenMatrix& m : sets_.sets[kScreenColor].matrix) {
+    for (const ScreenMatrix& m : sets_[SCREEN_COLOR].matrix) {
       EXPECT_LT(m.xPhase, m.width);
       EXPECT_LT(m.yPhase, m.height);
     }
   }
-  SetScreenPhase(sets_.sets[kScreenColor], 0, 50);
-  AdvanceScreenRows(sets_.sets[kScreenColor], 3, false);
-  EXPECT_EQ(sets_.sets[kScreenColor].matrix[0].yPhase, 1u);
-  EXPECT_EQ(sets_.sets[kScreenColor].matrix[2].yPhase, (50 + 3) % 16u);
-  AdvanceScreenRows(sets_.sets[kScreenColor], 300, true);
-  EXPECT_EQ(sets_.sets[kScreenColor].matrix[0].yPhase, 1u);
-  EXPECT_EQ(sets_.sets[kScreenColor].matrix[3].yPhase, (50 + 303) % 40u);
+  SetScreenPhase(sets_[SCREEN_COLOR], 0, 50);
+  AdvanceScreenRows(sets_[SCREEN_COLOR], 3, false);
+  EXPECT_EQ(sets_[SCREEN_COLOR].matrix[0].yPhase, 1u);
+  EXPECT_EQ(sets_[SCREEN_COLOR].matrix[2].yPhase, (50 + 3) % 16u);
+  AdvanceScreenRows(sets_[SCREEN_COLOR], 300, true);
+  EXPECT_EQ(sets_[SCREEN_COLOR].matrix[0].yPhase, 1u);
+  EXPECT_EQ(sets_[SCREEN_COLOR].matrix[3].yPhase, (50 + 303) % 40u);
 }
 
 }  // namespace

@@ -32,7 +32,9 @@ struct Planes {
     for (auto& d : data) d.assign(static_cast<size_t>(rowBytes) * h, 0);
     set = {w, h, rowBytes, 4, 1, {data[0].data(), data[1].data(), data[2].data(), data[3].data()}};
   }
-  bool Ink(int k, LONG x, LONG y) const { return data[k][static_cast<size_t>(y) * rowBytes + x / 8] & (0x80 >> (x % 8)); }
+  bool Ink(int k, LONG x, LONG y) const {
+    return data[k][static_cast<size_t>(y) * rowBytes + x / 8] & (0x80 >> (x % 8));
+  }
 };
 
 // An 8-bit palette DIB, `width` x 1, whose entry i is the ink levels cmyk(i).
@@ -97,7 +99,7 @@ int main(int argc, char** argv) {
   const bool tall = argc > 2 && std::string(argv[2]) == "600x1200";
   const LONG rowsPerUnit = tall ? 2 : 1;
 
-  vdrender::ScreenSets sets = {};
+  ScreenSet sets[vdrender::SCREEN_SET_COUNT] = {};
   if (!vdrender::BuildScreenSets(sets, tall, nullptr, 0, {static_cast<uint32_t>(kWidth), 0})) {
     std::fprintf(stderr, "screen_preview: the screens could not be built\n");
     return 1;
@@ -118,8 +120,16 @@ int main(int argc, char** argv) {
   }
 
   using Ink = std::array<uint8_t, 4>;
-  auto ramp = [](int k) { return [k](LONG i) { Ink v = {}; v[k] = static_cast<uint8_t>(i); return v; }; };
-  auto cmyRamp = [](LONG i) { return Ink{static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i), 0}; };
+  auto ramp = [](int k) {
+    return [k](LONG i) {
+      Ink v = {};
+      v[k] = static_cast<uint8_t>(i);
+      return v;
+    };
+  };
+  auto cmyRamp = [](LONG i) {
+    return Ink{static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i), 0};
+  };
   std::vector<PaletteStrip> strips;
   strips.emplace_back(256, ramp(3));
   strips.emplace_back(256, ramp(0));
@@ -127,10 +137,10 @@ int main(int argc, char** argv) {
   strips.emplace_back(256, ramp(2));
   strips.emplace_back(256, cmyRamp);
   // Flat tints: 10, 25, 50, 75 % of black, cyan, magenta; red, green, blue and a skin tone.
-  const Ink kTints[] = {{0, 0, 0, 26},    {0, 0, 0, 64},    {0, 0, 0, 128},   {0, 0, 0, 191},   {26, 0, 0, 0},
-                        {64, 0, 0, 0},    {128, 0, 0, 0},   {191, 0, 0, 0},   {0, 26, 0, 0},    {0, 64, 0, 0},
-                        {0, 128, 0, 0},   {0, 191, 0, 0},   {0, 200, 200, 0}, {200, 0, 200, 0}, {200, 200, 0, 0},
-                        {20, 60, 80, 0}};
+  const Ink kTints[] = {{0, 0, 0, 26},    {0, 0, 0, 64},    {0, 0, 0, 128},   {0, 0, 0, 191},
+                        {26, 0, 0, 0},    {64, 0, 0, 0},    {128, 0, 0, 0},   {191, 0, 0, 0},
+                        {0, 26, 0, 0},    {0, 64, 0, 0},    {0, 128, 0, 0},   {0, 191, 0, 0},
+                        {0, 200, 200, 0}, {200, 0, 200, 0}, {200, 200, 0, 0}, {20, 60, 80, 0}};
   strips.emplace_back(16, [&](LONG i) { return kTints[i]; });
 
   const LONG strip = kStrip * rowsPerUnit;
@@ -140,9 +150,9 @@ int main(int argc, char** argv) {
     const LONG w = reinterpret_cast<const BITMAPINFOHEADER*>(info)->biWidth;
     const RECTL source = {0, 0, w, 1};
     const RECTL dest = {0, static_cast<LONG>(s) * strip, kWidth, static_cast<LONG>(s + 1) * strip - 8 * rowsPerUnit};
-    vdrender::SetScreenPhase(sets.sets[vdrender::kScreenColor], 0, dest.top);
+    vdrender::SetScreenPhase(sets[vdrender::SCREEN_COLOR], 0, dest.top);
     if (!vdcolor::StretchToPlanes(transform, strips[s].bits.data(), info, &source, &dest, &planes.set, &dest,
-                                  &sets.sets[vdrender::kScreenColor], TCF_DEVICE_CMYK, false)) {
+                                  &sets[vdrender::SCREEN_COLOR], TCF_DEVICE_CMYK, false)) {
       std::fprintf(stderr, "screen_preview: the colour module refused strip %zu\n", s);
       return 1;
     }
@@ -162,7 +172,8 @@ int main(int argc, char** argv) {
           for (int k = 0; k < 3; ++k) sum[k] += c[k];
         }
       for (int k = 0; k < 3; ++k)
-        view[(static_cast<size_t>(y) * vw + x) * 3 + k] = static_cast<uint8_t>(255 * sum[k] / (f * f * rowsPerUnit) + 0.5);
+        view[(static_cast<size_t>(y) * vw + x) * 3 + k] =
+            static_cast<uint8_t>(255 * sum[k] / (f * f * rowsPerUnit) + 0.5);
     }
   // 1:1 corner: the middle of every strip, 600 pixels wide (vertical rows halved in 600 x 1200).
   const LONG dw = 600, dh = planes.height / rowsPerUnit;
