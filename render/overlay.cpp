@@ -80,8 +80,8 @@ std::optional<Overlay> LoadOverlay(const BYTE* receivedDib, DWORD receivedSize) 
     }
     CloseHandle(file);
     if (fromFile) return fromFile;
-    return std::nullopt;
   }
+  // No usable file: as if there were none.
   return OverlayFromPackedDib(receivedDib, receivedSize);
 }
 
