@@ -10,14 +10,6 @@ ULONG DrvDitherColor(DHPDEV, ULONG, ULONG, ULONG*) { return 0; }
 
 BOOL DrvRealizeBrush(BRUSHOBJ*, SURFOBJ*, SURFOBJ*, SURFOBJ*, XLATEOBJ*, ULONG) { return FALSE; }
 
-BOOL DrvStartPage(SURFOBJ*) { return FALSE; }
-
-BOOL DrvStartDoc(SURFOBJ*, LPWSTR, DWORD) { return FALSE; }
-
-BOOL DrvSendPage(SURFOBJ*) { return FALSE; }
-
-BOOL DrvEndDoc(SURFOBJ*, FLONG) { return FALSE; }
-
 BOOL DrvStartBanding(SURFOBJ*, POINTL*) { return FALSE; }
 
 BOOL DrvNextBand(SURFOBJ*, POINTL*) { return FALSE; }
@@ -52,16 +44,5 @@ BOOL DrvTextOut(SURFOBJ*, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*
 }
 
 BOOL DrvPaint(SURFOBJ*, CLIPOBJ*, BRUSHOBJ*, POINTL*, MIX) { return FALSE; }
-
-ULONG DrvEscape(SURFOBJ*, ULONG, ULONG, PVOID, ULONG, PVOID) { return 0; }
-
-ULONG DrvDrawEscape(SURFOBJ*, ULONG, CLIPOBJ*, RECTL*, ULONG, PVOID) { return 0; }
-
-// Until the page pipeline lands no sheet can be composed, so none can be sent.
-bool SendPendingSheet(PDEV&) { return false; }
-
-// Until the output stream lands nothing is ever buffered: an empty buffer flushes trivially, and
-// bytes that cannot be sent are reported as a failure.
-bool FlushOutputBuffer(PDEV& pdev) { return pdev.cbOutBuf == 0; }
 
 }  // namespace vdrender
