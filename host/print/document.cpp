@@ -133,12 +133,19 @@ class PdfDocument : public Document {
         error = "page " + std::to_string(index + 1) + " does not render";
         return false;
       }
-      // rgb24 rows are 32-bit words 0x00RRGGBB: bytes B, G, R, unused.
+      // rgb24 pixels are three bytes R, G, B; argb32 pixels are 32-bit words (bytes B, G, R, A).
+      const bool packed = image.format() == poppler::image::format_rgb24;
       strip.assign(stride * static_cast<size_t>(rows), 0);
       for (int row = 0; row < rows; ++row) {
         const uint8_t* in = reinterpret_cast<const uint8_t*>(image.const_data()) + size_t(row) * image.bytes_per_row();
         uint8_t* out = strip.data() + size_t(row) * stride;
-        for (int px = 0; px < width; ++px) std::memcpy(out + px * 3, in + px * 4, 3);
+        for (int px = 0; px < width; ++px) {
+          if (packed) {
+            out[px * 3] = in[px * 3 + 2], out[px * 3 + 1] = in[px * 3 + 1], out[px * 3 + 2] = in[px * 3];
+          } else {
+            std::memcpy(out + px * 3, in + px * 4, 3);
+          }
+        }
       }
       SendStrip(hdc, strip, width, height, first, first + rows, x, y, width, height);
     }
@@ -168,34 +175,7 @@ class TextDocument : public Document {
     lineHeight_ = metrics.tmHeight + metrics.tmExternalLeading;
     const size_t columns = static_cast<size_t>(std::max(1, area.width / static_cast<int>(metrics.tmAveCharWidth)));
     const size_t rows = static_cast<size_t>(std::max(1, area.height / lineHeight_));
-    // Lines cut at the page width; a form feed starts a new page.
-    pages_.assign(1, {});
-    std::u16string line;
-    auto endLine = [&] {
-      if (pages_.back().size() == rows) pages_.emplace_back();
-      pages_.back().push_back(line);
-      line.clear();
-    };
-    for (char16_t c : text_) {
-      if (c == u'\r') continue;
-      if (c == u'\n') {
-        endLine();
-        continue;
-      }
-      if (c == u'\f') {
-        if (!line.empty()) endLine();
-        pages_.emplace_back();
-        continue;
-      }
-      if (c == u'\t') {
-        do line.push_back(u' ');
-        while (line.size() % kTabColumns != 0 && line.size() < columns);
-      } else {
-        line.push_back(c);
-      }
-      if (line.size() >= columns) endLine();
-    }
-    if (!line.empty()) endLine();
+    pages_ = LayoutText(text_, columns, rows);
     return true;
   }
   size_t PageCount() const override { return pages_.size(); }
@@ -221,7 +201,7 @@ class TextDocument : public Document {
   std::u16string text_;
   HFONT font_ = nullptr;
   int lineHeight_ = 0;
-  std::vector<std::vector<std::u16string>> pages_;
+  std::vector<TextPage> pages_;
 };
 
 // Valid UTF-8 without NUL or other control bytes than tab, line feed, carriage return and
@@ -249,6 +229,39 @@ bool IsPlainText(const std::vector<uint8_t>& bytes) {
 void IgnorePopplerMessage(const std::string&, void*) {}
 
 }  // namespace
+
+std::vector<TextPage> LayoutText(const std::u16string& text, size_t columns, size_t rows) {
+  columns = std::max<size_t>(columns, 1);
+  rows = std::max<size_t>(rows, 1);
+  std::vector<TextPage> pages(1);
+  std::u16string line;
+  auto endLine = [&] {
+    if (pages.back().size() == rows) pages.emplace_back();
+    pages.back().push_back(line);
+    line.clear();
+  };
+  for (char16_t c : text) {
+    if (c == u'\r') continue;
+    if (c == u'\n') {
+      endLine();
+      continue;
+    }
+    if (c == u'\f') {
+      if (!line.empty()) endLine();
+      pages.emplace_back();
+      continue;
+    }
+    if (c == u'\t') {
+      do line.push_back(u' ');
+      while (line.size() % kTabColumns != 0 && line.size() < columns);
+    } else {
+      line.push_back(c);
+    }
+    if (line.size() >= columns) endLine();
+  }
+  if (!line.empty()) endLine();
+  return pages;
+}
 
 PageArea PageAreaOf(HDC hdc) {
   PageArea area;

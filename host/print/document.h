@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gdi/gdi.h"
 
@@ -36,6 +37,12 @@ class Document {
   virtual bool DrawPage(HDC hdc, size_t index, const PageArea& area, const DrawOptions& options,
                         std::string& error) = 0;
 };
+
+// Text laid out in `columns` x `rows` cells: lines cut at the page width, tabs to the next
+// multiple of 8 columns, a form feed starts a new page, carriage returns dropped. Always at
+// least one page.
+using TextPage = std::vector<std::u16string>;
+std::vector<TextPage> LayoutText(const std::u16string& text, size_t columns, size_t rows);
 
 // Reads and checks the file `path`; nothing, with a one-line `error` naming the file, when it
 // cannot be read, is damaged or is of no kind we print.
