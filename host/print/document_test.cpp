@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/base/unicode.h"
+#include "platform/engine/font.h"
 #include "platform/gdi/printer_dc.h"
 #include "platform/kernel/modules.h"
 #include "platform/kernel/virtual_drive.h"
@@ -138,7 +139,7 @@ class DocumentPrinting : public vdtesting::PlatformTest {
     ClosePrinter(handle);
     ASSERT_TRUE(vdplatform::SetPrinterSink(kPrinter, vdplatform::PrinterSink::ToMemory()));
     // A monospaced face for text, as `vdrx root init` installs it.
-    const auto fonts = vdplatform::HostPath(u"C:\\WINDOWS\\Fonts");
+    const auto fonts = vdplatform::HostPath(vdplatform::kFontsFolder);
     ASSERT_TRUE(fonts);
     fs::create_directories(*fonts);
     fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", *fonts / "DejaVuSansMono.ttf",
