@@ -23,6 +23,9 @@ struct FaultPlan {
   // WritePrinter: fail the Nth call from now (0 = none), or every call while set.
   int64_t failWritePrinterAt = 0;
   bool failAllWritePrinter = false;
+  // WritePrinter: the Nth call from now (0 = none) writes only half its bytes (rounded down)
+  // and reports that count with success, as a port that stalls would.
+  int64_t shortWritePrinterAt = 0;
   // ReadFile: fail the Nth call from now (0 = none).
   int64_t failFileReadAt = 0;
 };

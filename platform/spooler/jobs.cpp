@@ -356,6 +356,7 @@ BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten) 
     return FALSE;
   }
   if (cbBuf == 0) return TRUE;
+  if (TakeFault(faults.shortWritePrinterAt)) cbBuf /= 2;
   const auto* bytes = static_cast<const uint8_t*>(pBuf);
   if (job->kind == PrinterSink::Kind::Memory) {
     job->memory.insert(job->memory.end(), bytes, bytes + cbBuf);

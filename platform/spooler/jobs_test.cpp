@@ -110,6 +110,23 @@ TEST_F(JobTest, InjectedWritePrinterFailureWritesNothing) {
   ClosePrinter(printer);
 }
 
+TEST_F(JobTest, InjectedShortWriteKeepsHalfAndReportsIt) {
+  ASSERT_TRUE(vdplatform::SetPrinterSink(kPrinter, vdplatform::PrinterSink::ToMemory()));
+  HANDLE printer = Open();
+  const DWORD job = StartDoc(printer, u"Short");
+  ASSERT_NE(job, 0u);
+  std::vector<uint8_t> a = {1, 2, 3, 4, 5}, b = {6, 7};
+  vdplatform::Machine().faults.shortWritePrinterAt = 1;
+  DWORD written = 99;
+  EXPECT_TRUE(WritePrinter(printer, a.data(), 5, &written));
+  EXPECT_EQ(written, 2u);
+  EXPECT_TRUE(WritePrinter(printer, b.data(), 2, &written));
+  EXPECT_EQ(written, 2u) << "only the first call is short";
+  EXPECT_TRUE(EndDocPrinter(printer));
+  EXPECT_EQ(vdplatform::ReadJobBytes(job), (std::vector<uint8_t>{1, 2, 6, 7}));
+  ClosePrinter(printer);
+}
+
 TEST_F(JobTest, CancelIsRememberedAndStopsWriting) {
   ASSERT_TRUE(vdplatform::SetPrinterSink(kPrinter, vdplatform::PrinterSink::ToMemory()));
   HANDLE printer = Open();
