@@ -33,8 +33,8 @@ refusal "unknown kind" 1 "$work/bin.dat: not a PDF, PNG, JPEG or UTF-8 text file
 refusal "missing file" 1 "$work/none.txt" "$work/none.txt"
 refusal "a directory" 1 "$work: is a directory" "$work"
 refusal "unknown field" 2 "unknown DEVMODE field 'dmNothing'" "$work/hello.txt" --set dmNothing=1
-refusal "value not a number" 2 "bad value 'abc' for dmCopies" "$work/hello.txt" --set dmCopies=abc
-refusal "value out of the field's range" 2 "bad value '70000' for dmCopies" "$work/hello.txt" --set dmCopies=70000
+refusal "value not a number" 2 "value 'abc' of dmCopies is not a number" "$work/hello.txt" --set dmCopies=abc
+refusal "value out of the field's range" 2 "value '70000' of dmCopies is not a number" "$work/hello.txt" --set dmCopies=70000
 refusal "--set without =" 2 "--set takes FIELD=VALUE" "$work/hello.txt" --set dmCopies
 refusal "value the driver repairs" 1 "does not take dmCopies=0 (it keeps 1)" "$work/hello.txt" --set dmCopies=0
 refusal "copies out of range" 2 "--copies takes 1 to 999" "$work/hello.txt" --copies 1000

@@ -77,9 +77,7 @@ int RunDevmode(const std::vector<std::string>& args) {
     if (!file) return Fail(kExitFailed, "cannot write '" + *out + "'");
   }
   const BYTE* record = reinterpret_cast<const BYTE*>(&dm);
-  for (const DevmodeField& field : DevmodeFields()) {
-    std::printf("%-22s %s\n", field.name, ShowDevmodeField(record, field).c_str());
-  }
+  for (const Field& field : DevmodeFields()) std::printf("%-22s %s\n", field.name, Show(record, field).c_str());
   vdcore::FreeDataCache();
   return kExitOk;
 }

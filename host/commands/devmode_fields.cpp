@@ -1,4 +1,4 @@
-// The DEVMODE field table and the text form of each kind of field.
+// The DEVMODE's field table and the field-by-name reads and writes of the host commands.
 #include "host/commands/devmode_fields.h"
 
 #include <cerrno>
@@ -17,15 +17,15 @@ using vdcore::DEVMODE_PRIVATE;
 using vdcore::DRIVER_DEVMODE;
 
 #define VD_PUBLIC(field, kind) \
-  { #field, offsetof(DEVMODEW, field), sizeof(DEVMODEW::field), DevmodeFieldKind::kind }
+  { #field, offsetof(DEVMODEW, field), sizeof(DEVMODEW::field), Kind::kind }
 #define VD_PRIVATE(field, kind)                                                                                     \
   {                                                                                                                 \
 #field, offsetof(DRIVER_DEVMODE, dmPrivate) + offsetof(DEVMODE_PRIVATE, field), sizeof(DEVMODE_PRIVATE::field), \
-        DevmodeFieldKind::kind                                                                                      \
+        Kind::kind                                                                                                  \
   }
 
 // Every named field of the record, in the record's order: name, offset, size, how it is shown.
-const DevmodeField kFields[] = {
+const Field kFieldTable[] = {
     VD_PUBLIC(dmDeviceName, kText),
     VD_PUBLIC(dmSpecVersion, kU16),
     VD_PUBLIC(dmDriverVersion, kU16),
@@ -233,18 +233,18 @@ std::string Hex(unsigned long long value) {
 
 }  // namespace
 
-std::string ShowDevmodeField(const BYTE* record, const DevmodeField& field) {
+std::string Show(const BYTE* record, const Field& field) {
   const BYTE* at = record + field.offset;
   switch (field.kind) {
-    case DevmodeFieldKind::kI16:
+    case Kind::kI16:
       return std::to_string(Read<SHORT>(at));
-    case DevmodeFieldKind::kU16:
+    case Kind::kU16:
       return std::to_string(Read<WORD>(at)) + " (" + Hex(Read<WORD>(at)) + ")";
-    case DevmodeFieldKind::kI32:
+    case Kind::kI32:
       return std::to_string(Read<INT>(at));
-    case DevmodeFieldKind::kU32:
+    case Kind::kU32:
       return std::to_string(Read<DWORD>(at)) + " (" + Hex(Read<DWORD>(at)) + ")";
-    case DevmodeFieldKind::kText: {
+    case Kind::kText: {
       std::u16string text;
       for (size_t i = 0; i + 1 < field.size; i += 2) {
         WCHAR c = Read<WCHAR>(at + i);
@@ -253,19 +253,19 @@ std::string ShowDevmodeField(const BYTE* record, const DevmodeField& field) {
       }
       return "\"" + vdplatform::Utf16ToUtf8(text) + "\"";
     }
-    case DevmodeFieldKind::kI16s: {
+    case Kind::kI16s: {
       std::string list;
       for (size_t i = 0; i < field.size; i += 2)
         list += (list.empty() ? "" : " ") + std::to_string(Read<SHORT>(at + i));
       return list;
     }
-    case DevmodeFieldKind::kU32s: {
+    case Kind::kU32s: {
       std::string list;
       for (size_t i = 0; i < field.size; i += 4)
         list += (list.empty() ? "" : " ") + std::to_string(Read<DWORD>(at + i));
       return list;
     }
-    case DevmodeFieldKind::kBytes: {
+    case Kind::kBytes: {
       // Up to the last byte that is not zero, in hex.
       size_t used = field.size;
       while (used > 0 && at[used - 1] == 0) --used;
@@ -282,58 +282,51 @@ std::string ShowDevmodeField(const BYTE* record, const DevmodeField& field) {
   return {};
 }
 
-std::span<const DevmodeField> DevmodeFields() { return kFields; }
+std::span<const Field> DevmodeFields() { return kFieldTable; }
 
-const DevmodeField* FindDevmodeField(const std::string& name) {
-  for (const DevmodeField& field : kFields) {
-    if (name == field.name) return &field;
+bool SetField(BYTE* record, const std::string& name, const std::string& value, std::string& error) {
+  const Field* field = nullptr;
+  for (const Field& candidate : kFieldTable) {
+    if (name == candidate.name) field = &candidate;
   }
-  return nullptr;
-}
-
-bool SetDevmodeField(BYTE* record, const DevmodeField& field, const std::string& text, std::string& error) {
-  BYTE* at = record + field.offset;
-  if (field.kind == DevmodeFieldKind::kText) {
-    const std::u16string value = vdplatform::Utf8ToUtf16(text);
-    if ((value.size() + 1) * 2 > field.size) {
-      error = std::string(field.name) + " holds at most " + std::to_string(field.size / 2 - 1) + " characters";
-      return false;
-    }
-    std::memset(at, 0, field.size);
-    std::memcpy(at, value.data(), value.size() * 2);
-    return true;
-  }
-  long long low = 0, high = 0;
-  switch (field.kind) {
-    case DevmodeFieldKind::kI16:
-      low = std::numeric_limits<SHORT>::min(), high = std::numeric_limits<SHORT>::max();
-      break;
-    case DevmodeFieldKind::kU16:
-      high = std::numeric_limits<WORD>::max();
-      break;
-    case DevmodeFieldKind::kI32:
-      low = std::numeric_limits<INT>::min(), high = std::numeric_limits<INT>::max();
-      break;
-    case DevmodeFieldKind::kU32:
-      high = std::numeric_limits<DWORD>::max();
-      break;
-    default:
-      error = std::string(field.name) + " is a list or a block and cannot be set";
-      return false;
-  }
-  errno = 0;
-  char* end = nullptr;
-  const long long value = std::strtoll(text.c_str(), &end, 0);
-  if (text.empty() || *end != '\0' || errno != 0 || value < low || value > high) {
-    error =
-        "bad value '" + text + "' for " + field.name + " (" + std::to_string(low) + " to " + std::to_string(high) + ")";
+  if (field == nullptr) {
+    error = "unknown DEVMODE field '" + name + "' (see vdrx devmode for the names)";
     return false;
   }
-  if (field.size == 2) {
-    const uint16_t bits = static_cast<uint16_t>(value);
+  long long minimum = 0, maximum = 0;
+  switch (field->kind) {
+    case Kind::kI16:
+      minimum = std::numeric_limits<SHORT>::min();
+      maximum = std::numeric_limits<SHORT>::max();
+      break;
+    case Kind::kU16:
+      maximum = std::numeric_limits<WORD>::max();
+      break;
+    case Kind::kI32:
+      minimum = std::numeric_limits<INT>::min();
+      maximum = std::numeric_limits<INT>::max();
+      break;
+    case Kind::kU32:
+      maximum = std::numeric_limits<DWORD>::max();
+      break;
+    default:
+      error = "field '" + name + "' is not a number and cannot be set";
+      return false;
+  }
+  char* end = nullptr;
+  errno = 0;
+  const long long number = std::strtoll(value.c_str(), &end, 0);
+  if (value.empty() || end == nullptr || *end != 0 || errno != 0 || number < minimum || number > maximum) {
+    error = "value '" + value + "' of " + name + " is not a number from " + std::to_string(minimum) + " to " +
+            std::to_string(maximum);
+    return false;
+  }
+  BYTE* at = record + field->offset;
+  if (field->size == 2) {
+    const uint16_t bits = static_cast<uint16_t>(number);
     std::memcpy(at, &bits, 2);
   } else {
-    const uint32_t bits = static_cast<uint32_t>(value);
+    const uint32_t bits = static_cast<uint32_t>(number);
     std::memcpy(at, &bits, 4);
   }
   return true;

@@ -80,14 +80,12 @@ bool ParsePageRanges(const std::string& text, std::vector<std::pair<size_t, size
   return !ranges.empty();
 }
 
-// Writes `value` into the named field; false with a one-line `error`.
-bool SetField(DRIVER_DEVMODE& dm, const std::string& name, const std::string& value, std::string& error) {
-  const DevmodeField* field = FindDevmodeField(name);
-  if (!field) {
-    error = "unknown DEVMODE field '" + name + "' (see vdrx devmode)";
-    return false;
+// The field of that name, or null.
+const Field* FindField(const std::string& name) {
+  for (const Field& field : DevmodeFields()) {
+    if (name == field.name) return &field;
   }
-  return SetDevmodeField(reinterpret_cast<BYTE*>(&dm), *field, value, error);
+  return nullptr;
 }
 
 struct Request {
@@ -252,7 +250,7 @@ int RunPrint(const std::vector<std::string>& args) {
   if (parsed->Flag("--direct")) dm.dmPrivate.wBlackFinish &= static_cast<WORD>(~0x100u);
   if (parsed->Flag("--banding")) dm.dmPrivate.wBlackFinish |= 0x100;
   for (const auto& [name, value] : request->fields) {
-    if (!SetField(dm, name, value, error)) return Fail(kExitUsage, error);
+    if (!SetField(reinterpret_cast<BYTE*>(&dm), name, value, error)) return Fail(kExitUsage, error);
   }
   // The settings must survive the driver's own check, or the job would silently differ.
   DRIVER_DEVMODE checked;
@@ -261,13 +259,13 @@ int RunPrint(const std::vector<std::string>& args) {
     return Fail(kExitFailed, "cannot check the settings against the model of '" + *printerOption + "'");
   }
   for (const auto& [name, value] : request->fields) {
-    const DevmodeField* field = FindDevmodeField(name);
+    const Field* field = FindField(name);
     const BYTE* asked = reinterpret_cast<const BYTE*>(&dm) + field->offset;
     const BYTE* kept = reinterpret_cast<const BYTE*>(&checked) + field->offset;
     if (std::memcmp(asked, kept, field->size) != 0) {
       return Fail(kExitFailed, "printer '" + *printerOption + "' does not take " + name + "=" +
-                                   ShowDevmodeField(reinterpret_cast<const BYTE*>(&dm), *field) + " (it keeps " +
-                                   ShowDevmodeField(reinterpret_cast<const BYTE*>(&checked), *field) + ")");
+                                   Show(reinterpret_cast<const BYTE*>(&dm), *field) + " (it keeps " +
+                                   Show(reinterpret_cast<const BYTE*>(&checked), *field) + ")");
     }
   }
 
