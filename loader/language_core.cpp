@@ -12,10 +12,10 @@
 namespace vdloader {
 
 const LanguageRules kStatusLoaderLanguageRules = {
-    u"Software\\Zavtech\\VDRCL010", u"Software\\Zavtech\\VDRCL010\\0.0\\", 24, 64, true, true, false,
+    u"Software\\Zavtech\\VDRCL010", u"Software\\Zavtech\\VDRCL010\\0.0\\", 24, 64, true, true, false, false,
 };
 const LanguageRules kSettingsLibraryLanguageRules = {
-    u"SOFTWARE\\Zavtech\\VDVNLG\\0.0", u"SOFTWARE\\Zavtech\\VDVNLG\\0.0\\", 25, 1024, false, false, true,
+    u"SOFTWARE\\Zavtech\\VDVNLG\\0.0", u"SOFTWARE\\Zavtech\\VDVNLG\\0.0\\", 25, 1024, false, false, true, true,
 };
 
 namespace {
@@ -149,18 +149,20 @@ std::vector<std::u16string> LanguageFileNames(const LanguageRules& rules, std::u
     if (auto abbreviation = LanguageAbbreviation(lcid)) abbreviations.push_back(*abbreviation);
   }
   const std::u16string local = Substitute(pattern, u"LOC");
+  auto add = [&](std::u16string name) {
+    if (rules.triesEachNameOnce && std::find(names.begin(), names.end(), name) != names.end()) return;
+    names.push_back(std::move(name));
+  };
   for (const auto& abbreviation : abbreviations) {
-    names.push_back(Substitute(pattern, abbreviation));
-    if (rules.locAfterEachCandidate && std::find(names.begin(), names.end(), local) == names.end()) {
-      names.push_back(local);
-    }
+    add(Substitute(pattern, abbreviation));
+    if (rules.locAfterEachCandidate) add(local);
   }
   if (rules.twoLetterPass) {
     for (const auto& abbreviation : abbreviations) {
       if (abbreviation.size() == 3) names.push_back(Substitute(pattern, abbreviation.substr(0, 2)));
     }
   }
-  if (!rules.locAfterEachCandidate) names.push_back(local);
+  if (!rules.locAfterEachCandidate) add(local);
   return names;
 }
 

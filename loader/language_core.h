@@ -36,6 +36,9 @@ struct LanguageRules {
   bool twoLetterPass;
   // "LOC" is tried after each candidate language rather than once at the end.
   bool locAfterEachCandidate;
+  // A name already tried is not tried again (a language and its primary language are often
+  // the same).
+  bool triesEachNameOnce;
 };
 extern const LanguageRules kStatusLoaderLanguageRules;
 extern const LanguageRules kSettingsLibraryLanguageRules;
@@ -55,7 +58,7 @@ std::vector<LCID> CandidateLanguages(const LanguageRules& rules);
 // The three-letter language abbreviation of an LCID, when the system knows the locale.
 std::optional<std::u16string> LanguageAbbreviation(LCID lcid);
 
-// The file names tried for a pattern, in order, each once. Only the first "%s" is replaced, by
+// The file names tried for a pattern, in order. Only the first "%s" is replaced, by
 // plain text: the pattern is never used as a format.
 std::vector<std::u16string> LanguageFileNames(const LanguageRules& rules, std::u16string_view pattern,
                                               bool includePattern);

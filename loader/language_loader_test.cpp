@@ -152,7 +152,7 @@ TEST_F(LoaderTest, RegisteredOffsetModuleServesShiftedIdentifiers) {
   EXPECT_EQ(Text(module, 1005), "");  // unregistered: no string 1005
   ASSERT_EQ(SetMultiinfTable(module, "VDM02"), module);
   const auto entry = FindRegistration(module);
-  ASSERT_NE(entry, nullptr);
+  ASSERT_TRUE(entry.has_value());
   EXPECT_EQ(entry->kind, 0u);
   EXPECT_EQ(entry->selectors[0], 1000);
   EXPECT_EQ(entry->selectors[2], 0);               // English

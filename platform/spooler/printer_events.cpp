@@ -39,6 +39,7 @@ void DeliverPrinterEvent(const PrinterEvent& event) {
   // Without a handler of its own the spooler tells the printer's driver, as Windows does.
   PRINTER_EVENT_ATTRIBUTES_INFO attributes = {sizeof attributes, event.oldAttributes, event.newAttributes};
   const LPARAM parameter = event.event == PRINTER_EVENT_ATTRIBUTES_CHANGED ? reinterpret_cast<LPARAM>(&attributes) : 0;
+  if (event.event == PRINTER_EVENT_INITIALIZE) StoreDriverDefaultDevmode(event.printerName);
   CallDrvPrinterEvent(event.printerName, event.event, event.flags, parameter);
 }
 

@@ -59,6 +59,36 @@ bool CallDrvPrinterEvent(const std::u16string& printerName, INT event, DWORD fla
   return answer;
 }
 
+bool StoreDriverDefaultDevmode(const std::u16string& printerName) {
+  Printer printer(printerName);
+  if (!printer.get()) return false;
+  DWORD needed = 0;
+  GetPrinterW(printer.get(), 2, nullptr, 0, &needed);
+  if (needed < sizeof(PRINTER_INFO_2W)) return false;
+  std::vector<BYTE> record(needed);
+  if (!GetPrinterW(printer.get(), 2, record.data(), needed, &needed)) return false;
+  auto* info = reinterpret_cast<PRINTER_INFO_2W*>(record.data());
+  if (info->pDevMode) return true;
+  HMODULE module = LoadSettingsModule(printer.get());
+  using ConvertCall = BOOL(WINAPI*)(LPWSTR, PDEVMODEW, PDEVMODEW, PLONG, DWORD);
+  const auto convert = Export<ConvertCall>(module, "DrvConvertDevMode");
+  bool stored = false;
+  if (convert) {
+    LONG size = 0;
+    convert(const_cast<LPWSTR>(printerName.c_str()), nullptr, nullptr, &size, CDM_DRIVER_DEFAULT);
+    if (size >= static_cast<LONG>(sizeof(DEVMODEW)) && size <= 64 * 1024) {
+      std::vector<BYTE> devmode(static_cast<size_t>(size));
+      if (convert(const_cast<LPWSTR>(printerName.c_str()), nullptr, reinterpret_cast<PDEVMODEW>(devmode.data()), &size,
+                  CDM_DRIVER_DEFAULT)) {
+        info->pDevMode = reinterpret_cast<PDEVMODEW>(devmode.data());
+        stored = SetPrinterW(printer.get(), 2, record.data(), 0) != FALSE;
+      }
+    }
+  }
+  if (module) FreeLibrary(module);
+  return stored;
+}
+
 bool CallDrvUpgradePrinter(const std::u16string& printerName) {
   Printer printer(printerName);
   if (!printer.get()) return false;

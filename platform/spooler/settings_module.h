@@ -136,6 +136,9 @@ namespace vdplatform {
 // module or its entry point is missing, else the entry point's answer.
 bool CallDrvPrinterEvent(const std::u16string& printerName, INT event, DWORD flags, LPARAM lParam);
 bool CallDrvUpgradePrinter(const std::u16string& printerName);
+// A printer without a DEVMODE of its own gets the driver's default (DrvConvertDevMode with
+// CDM_DRIVER_DEFAULT), as the spooler does for a new printer.
+bool StoreDriverDefaultDevmode(const std::u16string& printerName);
 // `configFile` is the driver record's settings module file name (in the driver folder).
 bool CallDrvDriverEvent(const std::u16string& configFile, const std::u16string& driverName, DWORD event);
 
