@@ -101,8 +101,9 @@ int ShowScalars(const std::u16string& printer, bool raw) {
     std::string text = value == -1 ? "not supported" : std::to_string(value);
     if ((scalar.index == DC_MINEXTENT || scalar.index == DC_MAXEXTENT) && value != -1) {
       const auto packed = static_cast<DWORD>(value);
-      text = std::to_string((packed & 0xFFFF) / 10.0).substr(0, 5) + " x " +
-             std::to_string((packed >> 16) / 10.0).substr(0, 5) + " mm";
+      char extent[48];
+      std::snprintf(extent, sizeof extent, "%.1f x %.1f mm", (packed & 0xFFFF) / 10.0, (packed >> 16) / 10.0);
+      text = extent;
     }
     if (scalar.index == DC_MEDIAREADY) {
       std::vector<WCHAR> name(64 * 2);
