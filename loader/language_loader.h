@@ -1,34 +1,20 @@
-// Language resource modules for companion programs: the candidate languages of the user, the
-// search for a per-language module by file-name pattern, and the registration table that
-// tells how a registered module holds its languages (as resource languages, chosen by switching
-// the thread locale, or as copies at identifier offsets). Strings, menus and dialogs are looked
-// up through it. ANSI throughout. The table is process-wide and takes no lock: a program
-// registers and frees its modules from one thread at a time.
+// Language resource modules for companion programs, in ANSI: the search for a per-language
+// module by file-name pattern, registration, and strings, menus and dialogs looked up through
+// the registration. The mechanism itself (candidates, file names, offsets, the table) is the
+// shared one of language_core.h with the status loader's rules.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "loader/language_core.h"
 #include "platform/base/types.h"
 #include "platform/user/window.h"
 
 namespace vdloader {
 
-inline constexpr int kMaxCandidates = 8;
-inline constexpr int kMaxRegistered = 8;
-inline constexpr LONG kEndOfList = -1;
-
 // The registry key of the loader's language settings.
 inline constexpr char kLanguageKey[] = "Software\\Zavtech\\VDRCL010";
-
-// One registered module: kind 1 holds several resource languages (selectors are LCIDs); kind 0
-// holds one table with each language at an identifier offset (selectors are offsets).
-struct Registration {
-  HMODULE module = nullptr;
-  DWORD kind = 0;
-  LONG selectors[kMaxCandidates] = {kEndOfList, kEndOfList, kEndOfList, kEndOfList,
-                                    kEndOfList, kEndOfList, kEndOfList, kEndOfList};
-};
 
 // The user's candidate languages in order (at most 8).
 std::vector<LCID> CandidateLanguages();
@@ -43,7 +29,7 @@ std::vector<std::string> LanguageFileNames(const std::string& pattern, bool incl
 LONG BuiltInOffset(LANGID language);
 
 // The registration of `module`, or nullptr.
-const Registration* FindRegistration(HMODULE module);
+std::optional<Registration> FindRegistration(HMODULE module);
 void ClearRegistrations();
 
 // The loader's own module and the status-string module loaded at attach.

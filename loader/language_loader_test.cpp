@@ -151,8 +151,8 @@ TEST_F(LoaderTest, RegisteredOffsetModuleServesShiftedIdentifiers) {
   ASSERT_NE(module, nullptr);
   EXPECT_EQ(Text(module, 1005), "");  // unregistered: no string 1005
   ASSERT_EQ(SetMultiinfTable(module, "VDM02"), module);
-  const Registration* entry = FindRegistration(module);
-  ASSERT_NE(entry, nullptr);
+  const auto entry = FindRegistration(module);
+  ASSERT_TRUE(entry.has_value());
   EXPECT_EQ(entry->kind, 0u);
   EXPECT_EQ(entry->selectors[0], 1000);
   EXPECT_EQ(entry->selectors[2], 0);               // English
@@ -163,7 +163,7 @@ TEST_F(LoaderTest, RegisteredOffsetModuleServesShiftedIdentifiers) {
   EXPECT_EQ(GetLanguageResourceId(module, 313, RT_STRINGA), 1313u);
   EXPECT_EQ(GetLanguageResourceId(module, 3, RT_STRINGA), 3u);  // nowhere: unchanged
   EXPECT_TRUE(FreeLanguageDll(module));
-  EXPECT_EQ(FindRegistration(module), nullptr);
+  EXPECT_FALSE(FindRegistration(module));
 }
 
 TEST_F(LoaderTest, RegistryOffsetsComeBeforeTheBuiltInOnes) {

@@ -3,6 +3,8 @@
 #include "platform/spooler/drivers.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/base/last_error.h"
 #include "platform/base/machine.h"
@@ -11,6 +13,7 @@
 #include "platform/spooler/database.h"
 #include "platform/spooler/handles.h"
 #include "platform/spooler/record_packer.h"
+#include "platform/spooler/settings_module.h"
 
 namespace vdplatform {
 namespace {
@@ -106,7 +109,7 @@ BOOL GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, DWORD Level, LPBYTE
 }
 
 BOOL AddPrinterDriverW(LPWSTR pName, DWORD Level, LPBYTE pDriverInfo) {
-  std::lock_guard lock(SpoolerLock());
+  std::unique_lock lock(SpoolerLock());
   if (pName && *pName) {
     SetLastError(ERROR_INVALID_NAME);
     return FALSE;
@@ -149,8 +152,12 @@ BOOL AddPrinterDriverW(LPWSTR pName, DWORD Level, LPBYTE pDriverInfo) {
     d.defaultDataType = std::u16string(WideView(in.pDefaultDataType));
   }
   SpoolerDatabase db = CurrentDatabase();
+  std::vector<std::u16string> upgraded;  // printers of a driver that a new version replaces
   if (DriverRecord* existing = FindDriver(db, d.name)) {
-    *existing = std::move(d);  // a new version of an installed driver replaces it
+    for (const auto& p : db.printers) {
+      if (EqualNoCase(p.driverName, d.name)) upgraded.push_back(p.name);
+    }
+    *existing = std::move(d);
   } else {
     db.drivers.push_back(std::move(d));
   }
@@ -158,11 +165,13 @@ BOOL AddPrinterDriverW(LPWSTR pName, DWORD Level, LPBYTE pDriverInfo) {
     SetLastError(ERROR_WRITE_FAULT);
     return FALSE;
   }
+  lock.unlock();
+  for (const auto& printer : upgraded) CallDrvUpgradePrinter(printer);
   return TRUE;
 }
 
 BOOL DeletePrinterDriverW(LPWSTR pName, LPWSTR pEnvironment, LPWSTR pDriverName) {
-  std::lock_guard lock(SpoolerLock());
+  std::unique_lock lock(SpoolerLock());
   if ((pName && *pName) || !pDriverName) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -172,10 +181,12 @@ BOOL DeletePrinterDriverW(LPWSTR pName, LPWSTR pEnvironment, LPWSTR pDriverName)
     return FALSE;
   }
   SpoolerDatabase db = CurrentDatabase();
-  if (!FindDriver(db, WideView(pDriverName))) {
+  const DriverRecord* deleted = FindDriver(db, WideView(pDriverName));
+  if (!deleted) {
     SetLastError(ERROR_UNKNOWN_PRINTER_DRIVER);
     return FALSE;
   }
+  const std::u16string deletedName = deleted->name, deletedConfigFile = deleted->configFile;
   for (const auto& p : db.printers) {
     if (EqualNoCase(p.driverName, WideView(pDriverName))) {
       SetLastError(ERROR_PRINTER_DRIVER_IN_USE);
@@ -187,6 +198,8 @@ BOOL DeletePrinterDriverW(LPWSTR pName, LPWSTR pEnvironment, LPWSTR pDriverName)
     SetLastError(ERROR_WRITE_FAULT);
     return FALSE;
   }
+  lock.unlock();
+  CallDrvDriverEvent(deletedConfigFile, deletedName, DRIVER_EVENT_DELETE);
   return TRUE;
 }
 

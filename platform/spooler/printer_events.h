@@ -1,7 +1,6 @@
 // Printer events: what the spooler tells a printer's driver when the printer is added,
-// deleted or changed (the settings library's DrvPrinterEvent receives them). The platform
-// cannot load driver modules itself at this level, so whoever can sets a handler; with none
-// set, the events go nowhere.
+// deleted or changed (the settings library's DrvPrinterEvent receives them). A program may set
+// a handler of its own (tests do); with none set, the driver's settings module gets them.
 #pragma once
 
 #include <functional>
@@ -47,7 +46,7 @@ using PrinterEventHandler = std::function<void(const PrinterEvent&)>;
 // The handler runs without the spooler's lock and may call any spooler function.
 VD_PLATFORM_API void SetPrinterEventHandler(PrinterEventHandler handler);
 
-// Delivers one event to the handler, if any.
+// Delivers one event to the handler, or, with none, to the printer's settings module.
 void DeliverPrinterEvent(const PrinterEvent& event);
 
 }  // namespace vdplatform
