@@ -92,7 +92,7 @@ TEST_F(DatabaseTest, DamagedFilesLoadAsEmpty) {
     EXPECT_EQ(returned, 0u);
   }
   // The next change writes a sound file again.
-  ASSERT_TRUE(vdplatform::InstallPrinterDriver(kModelA, kTestDriverFiles));
+  ASSERT_TRUE(vdplatform::InstallPrinterDriver(kModelA, spoolertest::kTestDriverFiles));
   vdplatform::ReloadSpoolerDatabase();
   std::lock_guard lock(vdplatform::SpoolerLock());
   EXPECT_EQ(vdplatform::CurrentDatabase().drivers.size(), 1u);
