@@ -87,11 +87,12 @@ LONGLONG RoundDiv(LONGLONG a, LONGLONG b) {
 }
 
 // Cosmetic lines: one pixel per step along the major axis, the style advancing by the device's
-// style step for that axis.
+// style step for that axis. Only steps whose major coordinate lies on the surface are drawn, so
+// a line reaching far off the surface costs little more than its visible part.
 class CosmeticPen {
  public:
-  CosmeticPen(BrushPainter& painter, Dashes dashes, double xStep, double yStep)
-      : painter_(painter), dashes_(std::move(dashes)), xStep_(xStep), yStep_(yStep) {}
+  CosmeticPen(BrushPainter& painter, Dashes dashes, double xStep, double yStep, SIZEL surface)
+      : painter_(painter), dashes_(std::move(dashes)), xStep_(xStep), yStep_(yStep), surface_(surface) {}
   void ResetStyle() { position_ = 0; }
   // Pixels from `a` up to `b`, without b's own pixel.
   void Segment(POINTL a, POINTL b) {
@@ -99,10 +100,25 @@ class CosmeticPen {
     const bool xMajor = std::llabs(dx) > std::llabs(dy);
     const LONGLONG length = xMajor ? std::llabs(dx) : std::llabs(dy);
     const double step = xMajor ? xStep_ : yStep_;
-    for (LONGLONG k = 0; k < length; ++k) {
+    // The steps k whose major coordinate start +- k lies in [0, extent).
+    const LONGLONG start = xMajor ? a.x : a.y;
+    const LONGLONG extent = xMajor ? surface_.cx : surface_.cy;
+    const bool forward = (xMajor ? dx : dy) > 0;
+    LONGLONG first = forward ? std::max<LONGLONG>(0, -start) : std::max<LONGLONG>(0, start - (extent - 1));
+    LONGLONG last = forward ? std::min(length, extent - start) : std::min(length, start + 1);
+    if (last < first) last = first;
+    auto draw = [&](LONGLONG k) {
       const LONGLONG x = xMajor ? a.x + (dx > 0 ? k : -k) : a.x + RoundDiv(k * dx, length);
       const LONGLONG y = xMajor ? a.y + RoundDiv(k * dy, length) : a.y + (dy > 0 ? k : -k);
-      if (!dashes_.active() || dashes_.DashAt(position_)) painter_.Pixel(static_cast<LONG>(x), static_cast<LONG>(y));
+      painter_.Pixel(static_cast<LONG>(x), static_cast<LONG>(y));
+    };
+    if (!dashes_.active()) {
+      for (LONGLONG k = first; k < last; ++k) draw(k);
+      return;
+    }
+    // The style advances step by step over the hidden pixels too, exactly as over the drawn.
+    for (LONGLONG k = 0; k < length; ++k) {
+      if (k >= first && k < last && dashes_.DashAt(position_)) draw(k);
       position_ += step;
     }
   }
@@ -111,6 +127,7 @@ class CosmeticPen {
   BrushPainter& painter_;
   Dashes dashes_;
   double xStep_, yStep_;
+  SIZEL surface_;
   double position_ = 0;
 };
 
@@ -124,7 +141,7 @@ void StrokeCosmetic(BrushPainter& painter, const std::vector<vdplatform::PathFig
       yStep = static_cast<double>(info.yStyleStep) / info.denStyleStep;
     }
   }
-  CosmeticPen pen(painter, StyleOf(attrs, false), xStep, yStep);
+  CosmeticPen pen(painter, StyleOf(attrs, false), xStep, yStep, pso->sizlBitmap);
   for (const auto& figure : figures) {
     pen.ResetStyle();
     const auto& points = figure.points;

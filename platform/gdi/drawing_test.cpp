@@ -489,10 +489,6 @@ TEST_F(GdiDrawing, CoordinatesOutsideTheDeviceRangeFailTheCallAndDrawNothing) {
        [&](HDC dc) {
          return StretchDIBits(dc, INT_MAX, 0, INT_MAX, 2, 0, 0, 2, 2, bits, &info, DIB_RGB_COLORS, SRCCOPY);
        }},
-      {"SetDIBitsToDevice, source rows up to INT_MAX",
-       [&](HDC dc) {
-         return SetDIBitsToDevice(dc, 0, 0, 2, 0x7FFFFFFF, 0, INT_MIN, 0, 2, bits, &info, DIB_RGB_COLORS);
-       }},
       {"BitBlt to INT_MIN", [](HDC dc) { return BitBlt(dc, INT_MIN, INT_MIN, 2, 2, dc, 0, 0, SRCCOPY); }},
       {"Rectangle over the whole int range", [](HDC dc) { return Rectangle(dc, INT_MIN, INT_MIN, INT_MAX, INT_MAX); }},
       {"Rectangle one past the range", [](HDC dc) { return Rectangle(dc, -(1 << 27), 0, 4, 4); }},
@@ -530,6 +526,10 @@ TEST_F(GdiDrawing, CoordinatesOutsideTheDeviceRangeFailTheCallAndDrawNothing) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << c.name;
     EXPECT_EQ(canvas.Show(), (Picture{"....", "....", "....", "...."})) << c.name;
   }
+  // Source rows from LONG_MAX on, INT_MAX of them: none of the two rows given lies among them.
+  Canvas canvas(4, 4);
+  EXPECT_EQ(SetDIBitsToDevice(canvas.dc(), 0, 0, 2, 0x7FFFFFFF, 0, INT_MAX, 0, 2, bits, &info, DIB_RGB_COLORS), 2);
+  EXPECT_EQ(canvas.Show(), (Picture{"....", "....", "....", "...."}));
 }
 
 TEST_F(GdiDrawing, CoordinatesFarOutsideTheBitmapButInRangeStillDraw) {
