@@ -73,5 +73,8 @@ int main(int argc, char** argv) {
       return vdrx::kExitOk;
     }
   }
-  return chosen->run(rest);
+  const int code = chosen->run(rest);
+  // Damage found in the root's files is told even when the command got its work done.
+  vdrx::ReportRootDamage();
+  return code;
 }

@@ -32,6 +32,22 @@ expect "add without model" 2 "$vdrx" --root "$root" printer add Office && check 
 expect "add without name" 2 "$vdrx" --root "$root" printer add --model default
 expect "unknown option" 2 "$vdrx" --root "$root" printer add Office --model default --colour && check "unknown option: one line" one_error_line
 expect "bad printer name" 2 "$vdrx" --root "$root" printer add "a,b" --model default && check "bad name: one line" one_error_line
+# Names the printers table could not show, or the spooler could not keep: name, the printer name,
+# words the error holds.
+long_name=$(printf 'n%.0s' $(seq 1 221))
+bad_names=("tab|$(printf 'a\tb')|control characters" "escape character|$(printf 'a\033b')|control characters"
+  "too long|$long_name|at most 220")
+for entry in "${bad_names[@]}"; do
+  IFS='|' read -r case_name printer_name words <<<"$entry"
+  expect "printer name with a $case_name" 2 "$vdrx" --root "$root" printer add "$printer_name" --model default &&
+    check "printer name with a $case_name: one line" one_error_line && check "printer name with a $case_name: said" has "$err" "$words"
+done
+expect "root for long names" 0 "$vdrx" --root "$work/names" root init --driver "$driver"
+expect "printer name of 220 characters" 0 "$vdrx" --root "$work/names" printer add "${long_name:1}" --model default
+# Status codes: only whole numbers within 32 bits, no sign that would wrap round.
+for code in -18446744073709551615 -1 +5 " 5" 4294967296 99999999999999999999 12x; do
+  expect "status code '$code'" 2 "$vdrx" --root "$root" status -- "$code" && check "status code '$code': one line" one_error_line
+done
 expect "add default model" 0 "$vdrx" --root "$root" printer add "Front Office" --model default &&
   check "add reports the model" has "$out" "model Model One"
 expect "add again" 1 "$vdrx" --root "$root" printer add "Front Office" --model default &&
@@ -97,6 +113,18 @@ expect "layout with a text field" 2 "$vdrx" --root "$built_root" layout --printe
   check "text field: one line" one_error_line
 expect "layout with a set lacking its value" 2 "$vdrx" --root "$built_root" layout --printer Desk --set dmScale &&
   check "set without value: one line" one_error_line
+# Files a user may name by mistake: every command that reads one refuses it with one line that
+# names it. Columns: what the file is, its path.
+truncate -s 300M "$work/oversized"
+mkfifo "$work/fifo"
+bad_files=("directory|$work" "device|/dev/zero" "oversized file|$work/oversized" "pipe|$work/fifo")
+for entry in "${bad_files[@]}"; do
+  kind=${entry%%|*} path=${entry#*|}
+  for command in "devmode --printer Desk --merge" "transform check" "jbig --out $work/x.jbg"; do
+    expect "$command of a $kind" 1 timeout 60 "$vdrx" --root "$built_root" $command "$path" &&
+      check "$command of a $kind: one line" one_error_line && check "$command of a $kind: file named" has "$err" "$path"
+  done
+done
 
 # A picture of the sample dialog, and of a dialog a module lacks.
 expect "ui snapshot" 0 "$vdrx" --root "$root" ui snapshot "$work/dialog.png" &&

@@ -1,4 +1,5 @@
 // vdrx printer add: adds a printer of one of the installed models to the root.
+#include <algorithm>
 #include <cstdio>
 
 #include "host/commands/arguments.h"
@@ -17,6 +18,9 @@
 
 namespace vdrx {
 namespace {
+
+// The longest printer name the spooler keeps, in UTF-16 units.
+constexpr size_t kMaxPrinterNameLength = 220;
 
 using vdplatform::Utf16ToUtf8;
 using vdplatform::Utf8ToUtf16;
@@ -61,9 +65,16 @@ int RunPrinterAdd(const std::vector<std::string>& args) {
   }
   const std::string& nameText = parsed->positional[0];
   const std::u16string name = Utf8ToUtf16(nameText);
+  if (std::any_of(name.begin(), name.end(), [](char16_t c) { return c < 0x20 || c == 0x7F; }))
+    return Fail(kExitUsage, "a printer name cannot hold control characters (tabs, line breaks ...)");
+  if (name.size() > kMaxPrinterNameLength) {
+    return Fail(kExitUsage, "the printer name is " + std::to_string(name.size()) + " characters long; at most " +
+                                std::to_string(kMaxPrinterNameLength) + " are allowed");
+  }
   const std::u16string port = Utf8ToUtf16(parsed->Value("--port").value_or("FILE:"));
   if (port.empty()) return Fail(kExitUsage, "the port name is empty");
 
+  if (const std::string problem = RootWriteProblem(); !problem.empty()) return Fail(kExitFailed, problem);
   if (parsed->Flag("--replace")) DeleteExisting(name);
   if (!vdinstall::InstallModelDriver(model)) {
     return Fail(kExitFailed, "cannot register the driver of " + Utf16ToUtf8(model) + " (error " +

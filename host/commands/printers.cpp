@@ -29,14 +29,24 @@ struct Row {
   std::string name, model, port, paper, orientation, copies, colour;
 };
 
+// A name as a table cell: control characters (which would break the table's lines) as \xHH.
+std::string Cell(const WCHAR* text) {
+  std::string cell;
+  for (char c : Utf16ToUtf8(vdplatform::WideView(text))) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      cell += escaped;
+    } else {
+      cell += c;
+    }
+  }
+  return cell;
+}
+
 Row Describe(const PRINTER_INFO_2W& p) {
-  Row row{Utf16ToUtf8(vdplatform::WideView(p.pPrinterName)),
-          Utf16ToUtf8(vdplatform::WideView(p.pDriverName)),
-          Utf16ToUtf8(vdplatform::WideView(p.pPortName)),
-          "-",
-          "-",
-          "-",
-          "-"};
+  Row row{Cell(p.pPrinterName), Cell(p.pDriverName), Cell(p.pPortName), "-", "-", "-", "-"};
   const DEVMODEW* dm = p.pDevMode;
   if (!dm || dm->dmSize < offsetof(DEVMODEW, dmYResolution)) return row;
   if (dm->dmFields & DM_PAPERSIZE) {
@@ -75,9 +85,10 @@ int RunPrinters(const std::vector<std::string>& args) {
       return Fail(kExitFailed, "cannot list the printers");
     }
   }
+  // A damaged spooler database was recovered: the list may lack printers, so the run fails.
   if (returned == 0) {
     std::printf("no printers (add one with 'vdrx printer add NAME --model MODEL')\n");
-    return kExitOk;
+    return ReportRootDamage() > 0 ? kExitFailed : kExitOk;
   }
   std::vector<Row> rows = {{"NAME", "MODEL", "PORT", "PAPER", "ORIENTATION", "COPIES", "COLOUR"}};
   const auto* printers = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
@@ -93,7 +104,7 @@ int RunPrinters(const std::vector<std::string>& args) {
                 static_cast<int>(widths[3]), row.paper.c_str(), static_cast<int>(widths[4]), row.orientation.c_str(),
                 static_cast<int>(widths[5]), row.copies.c_str(), row.colour.c_str());
   }
-  return kExitOk;
+  return ReportRootDamage() > 0 ? kExitFailed : kExitOk;
 }
 
 const CommandRegistration kRegistration({

@@ -1,13 +1,18 @@
 // Choosing and opening the root of a vdrx run.
 #include "host/commands/root.h"
 
-#include <cstdlib>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "host/commands/command.h"
 #include "host/install/driver_install.h"
 #include "platform/base/machine.h"
 #include "platform/base/unicode.h"
+#include "platform/kernel/shared_file.h"
 #include "platform/kernel/virtual_drive.h"
 
 namespace vdrx {
@@ -71,6 +76,21 @@ int UseRoot(bool mustBeInitialised) {
     }
   }
   return kExitOk;
+}
+
+int ReportRootDamage() {
+  const std::vector<vdplatform::StoreDamage> damage = vdplatform::TakeStoreDamage();
+  for (const auto& found : damage) Fail(kExitFailed, found.message);
+  return static_cast<int>(damage.size());
+}
+
+std::string RootWriteProblem() {
+  const fs::path& root = vdplatform::Machine().root;
+  if (root.empty()) return {};
+  const auto state = vdplatform::HostPath(vdplatform::kPlatformStateFolder);
+  const fs::path probe = state && fs::exists(*state) ? *state : root;
+  if (::access(probe.c_str(), W_OK) == 0) return {};
+  return "the root " + root.string() + " cannot be written (" + std::strerror(errno) + ")";
 }
 
 }  // namespace vdrx

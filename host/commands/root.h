@@ -18,4 +18,12 @@ std::optional<std::filesystem::path> ChosenRoot(std::string& error);
 // init`). Returns kExitOk, or prints one line and returns the exit code.
 int UseRoot(bool mustBeInitialised);
 
+// Prints one "vdrx: ..." line for each damaged or unreadable root file found so far (spooler
+// database, registry hives) and returns how many there were.
+int ReportRootDamage();
+
+// Why the chosen root cannot take a change ("the root DIR cannot be written: ..."), or an empty
+// text when it can.
+std::string RootWriteProblem();
+
 }  // namespace vdrx

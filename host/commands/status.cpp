@@ -1,5 +1,7 @@
 // vdrx status CODE...: the level, short text and detail text of printer status codes, read
 // through the status loader VDSLD010 and its status-string modules in the root's driver folder.
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -58,9 +60,12 @@ int RunStatus(const std::vector<std::string>& args) {
   if (parsed->positional.empty()) return Fail(kExitUsage, "'status' needs at least one status code");
   std::vector<DWORD> codes;
   for (const std::string& text : parsed->positional) {
+    // strtoull takes a sign (and wraps a negative number round), so the text must start with a digit.
     char* end = nullptr;
+    errno = 0;
     const unsigned long long value = std::strtoull(text.c_str(), &end, 0);
-    if (text.empty() || *end != '\0' || value > 0xFFFFFFFFull)
+    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])) || *end != '\0' || errno == ERANGE ||
+        value > 0xFFFFFFFFull)
       return Fail(kExitUsage, "'" + text + "' is no status code");
     codes.push_back(static_cast<DWORD>(value));
   }

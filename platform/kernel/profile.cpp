@@ -1,5 +1,6 @@
 // The profile functions over IniDocument, with a small cache of parsed files keyed by the
-// file's identity, size and modification time, and atomic rewrites on every change.
+// file's identity, size and modification time, and atomic rewrites on every change, each read-
+// modify-write under the root's inter-process lock so processes sharing a root lose no key.
 #include "platform/kernel/profile.h"
 
 #include <sys/stat.h>
