@@ -75,6 +75,7 @@ TEST_F(PrinterDevmodeTest, RendererHasNoDefaultUntilTheSettingsLibraryWroteTheCa
   const std::u16string& model = models_.front();
   DRIVER_DEVMODE dm;
   HANDLE printer = Open(model);
+  DeleteCacheFiles(model.c_str());  // adding the printer ran the settings library's printer events
   ConfigureDataCache(kRendererCacheRules);
   EXPECT_EQ(BuildDefaultDevmodeForPrinter(&dm, model.c_str(), printer, RendererRules()), FALSE);
 

@@ -8,6 +8,7 @@
 
 #include "platform/base/last_error.h"
 #include "platform/base/machine.h"
+#include "platform/kernel/file_security.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/registry.h"
@@ -123,6 +124,19 @@ TEST_F(PrinterEventsTest, AddingAPrinterWritesEveryValueInOrder) {
       EXPECT_EQ(Get(c.model, u"SuperColor3").Text(), u"VDRKCSCU.DLL");
     }
   }
+}
+
+TEST_F(PrinterEventsTest, SharedFilesAreOpenedToEveryUser) {
+  const std::u16string colorInfo = std::u16string(vdplatform::kDriverFolder) + u"\\VDC23CCM.CCM";
+  const std::u16string granted = vdplatform::RecordedFileSecurity(colorInfo);
+  EXPECT_NE(granted.find(u"(A;;0x12019F;;;S-1-5-32-545)"), std::u16string::npos) << Narrow(granted);
+  EXPECT_NE(granted.find(u"(A;;0x1F01FF;;;S-1-5-32-544)"), std::u16string::npos) << Narrow(granted);
+  EXPECT_NE(granted.find(u"(A;;0x1F01FF;;;S-1-5-18)"), std::u16string::npos) << Narrow(granted);
+  // The settings file, once it exists, is opened at the next initialisation.
+  WritePrivateProfileStringW(u"UserDefPaper", u"UpdateNo", u"1", u"C:\\WINDOWS\\VDRK.INI");
+  EXPECT_EQ(vdplatform::RecordedFileSecurity(u"C:\\WINDOWS\\VDRK.INI"), u"");
+  EXPECT_TRUE(Initialize(Model(0)));
+  EXPECT_NE(vdplatform::RecordedFileSecurity(u"C:\\WINDOWS\\VDRK.INI").find(u"S-1-5-32-545"), std::u16string::npos);
 }
 
 TEST_F(PrinterEventsTest, InitializeAndUpgradeTakeUpNewDataFiles) {

@@ -7,8 +7,10 @@
 #include "core/data_cache.h"
 #include "core/datafile_index.h"
 #include "core/datafile_model.h"
+#include "platform/base/unicode.h"
 #include "platform/spooler/winspool.h"
 #include "ui/display_names.h"
+#include "ui/file_access.h"
 #include "ui/installed_options.h"
 #include "ui/language_resources.h"
 #include "ui/process_state.h"
@@ -48,6 +50,11 @@ bool ModelHasSuperColor(HANDLE printer, const WCHAR* driverName) {
   return number != 0;
 }
 
+bool EndsWithNoCase(const std::u16string& text, std::u16string_view tail) {
+  return text.size() >= tail.size() &&
+         vdplatform::EqualNoCase(std::u16string_view(text).substr(text.size() - tail.size()), tail);
+}
+
 }  // namespace
 
 bool WritePrinterSetupData(HANDLE printer) {
@@ -60,6 +67,11 @@ bool WritePrinterSetupData(HANDLE printer) {
   if (!record) return false;
   // The font substitution table of a resident-font model is the printer's own set-up and
   // does not decide whether the values below are written.
+  MakeWritableForEveryone(SettingsFilePath());
+  WCHAR colorInfo[MAX_PATH] = {};
+  if (vdcore::FindColorInfoFile(printer, driver, colorInfo, MAX_PATH, TRUE) && EndsWithNoCase(colorInfo, u".CCM")) {
+    MakeWritableForEveryone(colorInfo);
+  }
   const vdcore::MODEL_DESCRIPTION& model = record->Description;
   WritePrinterDword(printer, u"PrinterData", 1);
   WritePrinterDword(printer, u"FreeMem", static_cast<DWORD>(model.dwDefAvlMemory));
