@@ -219,6 +219,7 @@ TEST_F(ColorBindingTest, FirstBlockOfASlotWinsUntilTheDocumentEnds) {
   EXPECT_EQ(ReceiveColorData(pdev_, 4, black.data(), static_cast<DWORD>(black.size())), 0u);
   EXPECT_EQ(ReceiveColorData(pdev_, 1, nullptr, 10), 0u);
   EXPECT_EQ(ReceiveColorData(pdev_, 1, black.data(), 0), 0u);
+  EXPECT_EQ(ReceiveColorData(pdev_, 1, black.data(), static_cast<DWORD>(black.size() - 1)), 0u);  // cut short
   EXPECT_EQ(pdev_.color.pColorData[1], nullptr);
 }
 
