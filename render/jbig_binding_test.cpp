@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/base/machine.h"
+#include "platform/kernel/virtual_drive.h"
 #include "platform/spooler/jobs.h"
 #include "render/rastix_commands.h"
 #include "render/render_fixture.h"
@@ -223,6 +224,134 @@ TEST_F(JbigBindingTest, PagesWithKnownInkDecodeToTheSamePlanes) {
       DrvDisablePDEV(HandleOfPdev(pdev));
     }
   }
+}
+
+// The stand-in module's view of a page: which encoders were made, fed and closed, in order.
+class StandInModuleTest : public JbigBindingTest {
+ protected:
+  void SetUp() override {
+    JbigBindingTest::SetUp();
+    if (HasFatalFailure()) return;
+    const auto folder = vdplatform::HostPath(std::u16string(vdplatform::kDriverFolder));
+    ASSERT_TRUE(folder.has_value());
+    for (const char* name : {"JBIGREC.so", "JBIGNOEND.so"}) {
+      std::filesystem::copy_file(std::filesystem::path(VD_TEST_MODULE_DIR) / name, *folder / name,
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+    recorder_ = LoadLibraryW((std::u16string(vdplatform::kDriverFolder) + u"\\JBIGREC.DLL").c_str());
+    ASSERT_NE(recorder_, nullptr);
+    journal_ =
+        reinterpret_cast<const char* (*)()>(reinterpret_cast<void (*)()>(GetProcAddress(recorder_, "RecorderJournal")));
+    reset_ = reinterpret_cast<void (*)(BOOL)>(reinterpret_cast<void (*)()>(GetProcAddress(recorder_, "RecorderReset")));
+    ASSERT_TRUE(journal_ && reset_);
+    reset_(FALSE);
+  }
+  void TearDown() override {
+    if (recorder_) FreeLibrary(recorder_);
+    JbigBindingTest::TearDown();
+  }
+
+  // A colour device whose compression module is `module`.
+  PDEV* EnableWith(const char16_t* module, BOOL compress) {
+    OpenPrinter(models_.front());
+    vdcore::DRIVER_DEVMODE dm = DefaultDevmode();
+    dm.dmPublic.dmColor = DMCOLOR_COLOR;
+    dm.dmPublic.dmPaperSize = DMPAPER_A5;
+    dm.dmPrivate.wBlackFinish &= static_cast<WORD>(~0x100);
+    PDEV* pdev = Enable(&dm);
+    if (pdev == nullptr) return nullptr;
+    std::u16string name = module;
+    std::memset(pdev->wszCompressModule, 0, sizeof pdev->wszCompressModule);
+    std::memcpy(pdev->wszCompressModule, name.c_str(), name.size() * sizeof(char16_t));
+    pdev->bUseJbig = compress;
+    EXPECT_NE(DrvEnableSurface(HandleOfPdev(pdev)), nullptr);
+    surface_.dhpdev = HandleOfPdev(pdev);
+    return pdev;
+  }
+  void Disable(PDEV* pdev) {
+    DrvDisableSurface(HandleOfPdev(pdev));
+    DrvDisablePDEV(HandleOfPdev(pdev));
+  }
+
+  HMODULE recorder_ = nullptr;
+  const char* (*journal_)() = nullptr;
+  void (*reset_)(BOOL) = nullptr;
+  SURFOBJ surface_{};
+};
+
+TEST_F(StandInModuleTest, EncodersMadeAndClosedInPlaneOrder) {
+  PDEV* pdev = EnableWith(u"JBIGREC.DLL", TRUE);
+  ASSERT_NE(pdev, nullptr);
+  StartJob();
+  ASSERT_TRUE(DrvStartDoc(&surface_, nullptr, job_));
+  ASSERT_TRUE(DrvStartPage(&surface_));
+  InkPlanes(*pdev);
+  const std::string height = std::to_string(pdev->cyRaster), lines = std::to_string(PlaneLines(*pdev));
+  const uint8_t r = RastixResolutionCode(static_cast<uint32_t>(pdev->wResolution), Is600x1200(*pdev));
+  std::string expected;
+  char line[64];
+  for (int plane = 0; plane < 4; ++plane) {
+    std::snprintf(line, sizeof line, "init %02X %s;", RastixPlaneCode(r, plane, false), height.c_str());
+    expected += line;
+  }
+  for (int plane = 0; plane < 4; ++plane) {
+    std::snprintf(line, sizeof line, "encode %02X %s;", RastixPlaneCode(r, plane, false), lines.c_str());
+    expected += line;
+  }
+  for (int plane = 0; plane < 4; ++plane) {
+    std::snprintf(line, sizeof line, "end %02X 0;", RastixPlaneCode(r, plane, false));
+    expected += line;
+  }
+  ASSERT_TRUE(DrvSendPage(&surface_));
+  EXPECT_EQ(journal_(), expected);
+  EXPECT_TRUE(DrvEndDoc(&surface_, 0));
+  EXPECT_EQ(pdev->jbig.hModule, nullptr) << "released at the end of the document";
+  const JobRecord job = ReadJob(EndJob());
+  ASSERT_EQ(job.pages.size(), 1u);
+  for (const PlaneRecord& plane : job.pages[0].planes) EXPECT_EQ(plane.data, (std::vector<uint8_t>{0, 0xFF, 2}));
+  Disable(pdev);
+}
+
+TEST_F(StandInModuleTest, UncompressedDocumentsStillLoadTheModule) {
+  PDEV* pdev = EnableWith(u"JBIGREC.DLL", FALSE);
+  ASSERT_NE(pdev, nullptr);
+  StartJob();
+  ASSERT_TRUE(DrvStartDoc(&surface_, nullptr, job_));
+  EXPECT_NE(pdev->jbig.hModule, nullptr);
+  ASSERT_TRUE(DrvStartPage(&surface_));
+  ASSERT_TRUE(DrvSendPage(&surface_));
+  EXPECT_STREQ(journal_(), "") << "no encoder without compression";
+  EXPECT_TRUE(DrvEndDoc(&surface_, 0));
+  EndJob();
+  Disable(pdev);
+}
+
+TEST_F(StandInModuleTest, MissingExportOrModuleFailsTheDocument) {
+  for (const char16_t* module : {u"JBIGNOEND.DLL", u"NOSUCHJBIG.DLL"}) {
+    PDEV* pdev = EnableWith(module, TRUE);
+    ASSERT_NE(pdev, nullptr);
+    StartJob();
+    EXPECT_FALSE(DrvStartDoc(&surface_, nullptr, job_));
+    EXPECT_EQ(pdev->jbig.hModule, nullptr);
+    EXPECT_EQ(pdev->pOutBuf, nullptr) << "what the document had allocated is released";
+    EXPECT_TRUE(EndJob().empty());
+    Disable(pdev);
+  }
+}
+
+TEST_F(StandInModuleTest, EncoderRefusedFailsThePage) {
+  PDEV* pdev = EnableWith(u"JBIGREC.DLL", TRUE);
+  ASSERT_NE(pdev, nullptr);
+  reset_(TRUE);
+  StartJob();
+  ASSERT_TRUE(DrvStartDoc(&surface_, nullptr, job_));
+  ASSERT_TRUE(DrvStartPage(&surface_));
+  InkPlanes(*pdev);
+  EXPECT_FALSE(DrvSendPage(&surface_));
+  EXPECT_EQ(std::string(journal_()).find("encode"), std::string::npos) << "no data for a plane without encoder";
+  DrvEndDoc(&surface_, 0);
+  EndJob();
+  Disable(pdev);
 }
 
 }  // namespace
