@@ -70,6 +70,24 @@ expect "devmode merged with garbage" 0 "$vdrx" --root "$built_root" devmode --pr
 expect "devmode merge of a missing file" 1 "$vdrx" --root "$built_root" devmode --printer Desk --merge "$work/none.dm" &&
   check "missing file: one line" one_error_line
 
+# Where pages land, for a printer of the built driver; --set takes the names vdrx devmode prints.
+expect "layout" 0 "$vdrx" --root "$built_root" layout --printer Desk &&
+  check "layout shows the logical page" grep -Eq '^logical page +[0-9]+ x [0-9]+ pixels' "$work/out" &&
+  check "layout shows four sides" [ "$(grep -c '^side ' "$work/out")" -eq 4 ]
+expect "layout 4-up" 0 "$vdrx" --root "$built_root" layout --printer Desk --set dwMultiPage=2 &&
+  check "4-up: four pages a side" [ "$(grep -c '^  page ' "$work/out")" -eq 16 ]
+expect "layout without printer" 2 "$vdrx" --root "$built_root" layout && check "layout usage: one line" one_error_line
+expect "layout of an unknown printer" 1 "$vdrx" --root "$built_root" layout --printer Nobody &&
+  check "unknown printer: one line" one_error_line
+expect "layout with an unknown field" 2 "$vdrx" --root "$built_root" layout --printer Desk --set wNoSuch=1 &&
+  check "unknown field: one line" one_error_line
+expect "layout with a value out of range" 2 "$vdrx" --root "$built_root" layout --printer Desk --set dmScale=40000 &&
+  check "out of range: one line" one_error_line
+expect "layout with a text field" 2 "$vdrx" --root "$built_root" layout --printer Desk --set szModelName=1 &&
+  check "text field: one line" one_error_line
+expect "layout with a set lacking its value" 2 "$vdrx" --root "$built_root" layout --printer Desk --set dmScale &&
+  check "set without value: one line" one_error_line
+
 # A picture of the sample dialog, and of a dialog a module lacks.
 expect "ui snapshot" 0 "$vdrx" --root "$root" ui snapshot "$work/dialog.png" &&
   check "snapshot is a PNG" [ "$(head -c 4 "$work/dialog.png" | od -An -tx1 | tr -d ' ')" = "89504e47" ]

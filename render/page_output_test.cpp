@@ -21,146 +21,12 @@
 #include "platform/spooler/printer_data.h"
 #include "platform/spooler/printers.h"
 #include "render/render_fixture.h"
-
-extern "C" {
-#include <jbig85.h>
-}
+#include "render/stream_reader_test_support.h"
 
 namespace vdrender {
 namespace {
 
-uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-
-struct PlaneRecord {
-  uint32_t descriptor = 0;
-  uint32_t width = 0;
-  uint32_t height = 0;
-  uint8_t planeCode = 0;
-  uint8_t side = 0;
-  std::vector<uint8_t> data;  // every plane data command's bytes, in order
-  size_t commands = 0;
-};
-
-struct PageRecord {
-  std::string setup;  // PJL lines sent before this page, if any
-  std::string mediaName;
-  std::vector<PlaneRecord> planes;
-  uint32_t endCode = 0;
-};
-
-struct JobRecord {
-  std::string header;
-  std::vector<PageRecord> pages;
-  std::string trailer;
-  std::string error;  // first framing fault, with its offset
-};
-
-const std::string kUel = "\x1B%-12345X";
-const std::string kEnter = "@PJL ENTER LANGUAGE=RASTIX\n";
-
-// Reads PJL text up to the language switch, then Rastix commands up to the next UEL.
-JobRecord ReadJob(const std::vector<uint8_t>& bytes) {
-  JobRecord job;
-  size_t at = 0;
-  const std::string text(bytes.begin(), bytes.end());
-  bool first = true;
-  while (at < bytes.size()) {
-    const size_t enter = text.find(kEnter, at);
-    if (enter == std::string::npos) {
-      job.trailer = text.substr(at);
-      return job;
-    }
-    std::string pjl = text.substr(at, enter + kEnter.size() - at);
-    at = enter + kEnter.size();
-    if (first) {
-      const size_t setupStart = pjl.find("@PJL SET ");
-      job.header = pjl.substr(0, setupStart);
-      pjl = pjl.substr(setupStart);
-      first = false;
-    }
-    bool pendingSetup = true;
-    PageRecord page;
-    page.setup = pjl;
-    while (at < bytes.size() && bytes[at] != 0x1B) {
-      if (bytes.size() - at < 8) {
-        job.error = "truncated command at " + std::to_string(at);
-        return job;
-      }
-      const uint32_t length = Be32(&bytes[at]), code = Be32(&bytes[at + 4]);
-      if (length < 8 || length > bytes.size() - at) {
-        job.error = "bad length at " + std::to_string(at);
-        return job;
-      }
-      const uint8_t* c = &bytes[at];
-      if (code == 0 && length == 52) {
-        PlaneRecord plane;
-        plane.descriptor = Be32(c + 12);
-        plane.width = Be32(c + 16);
-        plane.planeCode = c[24];
-        plane.side = c[26];
-        plane.height = Be32(c + 40);
-        page.planes.push_back(plane);
-      } else if (code == 1 && length >= 20 && Be32(c + 16) == length - 20) {
-        const uint8_t number = c[12];
-        PlaneRecord* target = nullptr;
-        for (PlaneRecord& plane : page.planes) {
-          if (((plane.descriptor >> 16) & 0xFF) == number) target = &plane;
-        }
-        if (target == nullptr) {
-          job.error = "data for a plane never started at " + std::to_string(at);
-          return job;
-        }
-        target->data.insert(target->data.end(), c + 20, c + length);
-        target->commands += 1;
-      } else if (code == 2 && length >= 16 && Be32(c + 12) == length - 16) {
-        page.mediaName.assign(reinterpret_cast<const char*>(c + 16), length - 16);
-      } else if (code == 3 && length == 16) {
-      } else if ((code == 0xFF || code == 0x7F) && length == 8) {
-        page.endCode = code;
-        job.pages.push_back(page);
-        page = PageRecord{};
-        pendingSetup = false;
-      } else {
-        job.error = "unknown command " + std::to_string(code) + " at " + std::to_string(at);
-        return job;
-      }
-      at += length;
-    }
-    (void)pendingSetup;
-  }
-  return job;
-}
-
-// The plane's bits: raw blocks as they are, JBIG data decoded with the plane start's header.
-std::optional<std::vector<uint8_t>> PlaneBits(const PlaneRecord& plane) {
-  const size_t lineBytes = plane.width / 8;
-  if ((plane.descriptor & 0x8000) == 0) return plane.data;
-  std::vector<uint8_t> header = {0, 0, 1, 0};
-  for (uint32_t v : {plane.width, plane.height, 256u}) {
-    header.insert(header.end(), {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)});
-  }
-  header.insert(header.end(), {16, 0, 0, 0x48});
-  std::vector<uint8_t> stream = header;
-  stream.insert(stream.end(), plane.data.begin(), plane.data.end());
-  struct Sink {
-    std::vector<uint8_t> bits;
-  } sink;
-  std::vector<uint8_t> lineBuffer(lineBytes * 3);
-  jbg85_dec_state state;
-  jbg85_dec_init(
-      &state, lineBuffer.data(), lineBuffer.size(),
-      [](const struct jbg85_dec_state*, unsigned char* line, size_t len, unsigned long, void* file) {
-        auto* s = static_cast<Sink*>(file);
-        s->bits.insert(s->bits.end(), line, line + len);
-        return 0;
-      },
-      &sink);
-  size_t used = 0;
-  int result = jbg85_dec_in(&state, stream.data(), stream.size(), &used);
-  if (result == JBG_EAGAIN) result = jbg85_dec_end(&state);
-  if (result != JBG_EOK) return std::nullopt;
-  return sink.bits;
-}
+using namespace streamtest;
 
 class PageOutputTest : public RendererTest {
  protected:
@@ -265,6 +131,52 @@ TEST_F(PageOutputTest, BlankDocumentsOfEveryModelDecodeToThePagesCopiesAndDuplex
       ExpectBlankPlanes(job);
       EXPECT_EQ(job.trailer, kUel + "@PJL\r\n@PJL EOJ NAME = \"End \"\n" + kUel);
     }
+  }
+}
+
+// The three blank-page rules: a blank N-up sheet of a simplex job with blank skipping sends
+// nothing (not even the job's wrapper when it is the only sheet); a simplex page whose compressed
+// stripes were all white ends with the discard code; an uncompressed page is never judged blank.
+TEST_F(PageOutputTest, BlankPageRules) {
+  struct Case {
+    const char* name;
+    DWORD compress;
+    short duplex;
+    short blankSkip;
+    int nupPages;
+    size_t pagesSent;  // 0: no bytes at all
+    uint32_t endCode;
+  };
+  const Case cases[] = {
+      {"compressed simplex page skipped", 1, 1, 1, 1, 2, 0x7F},
+      {"uncompressed page never judged blank", 0, 1, 1, 1, 2, 0xFF},
+      {"duplex page printed", 1, 2, 1, 1, 2, 0xFF},
+      {"skipping off", 1, 1, 0, 1, 2, 0xFF},
+      {"blank 2-up sheet sends nothing", 1, 1, 1, 2, 0, 0},
+      {"blank 2-up sheet, uncompressed, sends nothing", 0, 1, 1, 2, 0, 0},
+      {"2-up sheet without skipping is printed", 1, 1, 0, 2, 1, 0xFF},
+  };
+  const std::u16string model = models_.front();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Prepare(model, c.compress);
+    OpenPrinter(model);
+    vdcore::DRIVER_DEVMODE dm = DirectDevmode(DefaultDevmode());
+    dm.dmPrivate.wOptions |= 0x08;
+    dm.dmPublic.dmFields |= DM_DUPLEX;
+    dm.dmPublic.dmDuplex = c.duplex;
+    dm.dmPrivate.wBlankPaperSkip = c.blankSkip;
+    dm.dmPrivate.dwMultiPage = c.nupPages == 2 ? 1 : 0;  // 2-up: one column, two rows
+    const std::vector<uint8_t> bytes = Print(model, 2, reinterpret_cast<DEVMODEW*>(&dm));
+    if (c.pagesSent == 0) {
+      EXPECT_TRUE(bytes.empty()) << bytes.size();
+      continue;
+    }
+    const JobRecord job = ReadJob(bytes);
+    EXPECT_EQ(job.error, "");
+    ASSERT_EQ(job.pages.size(), c.pagesSent);
+    for (const PageRecord& page : job.pages) EXPECT_EQ(page.endCode, c.endCode);
+    EXPECT_EQ(job.trailer, kUel + "@PJL\r\n@PJL EOJ NAME = \"End \"\n" + kUel);
   }
 }
 
