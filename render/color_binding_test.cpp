@@ -144,8 +144,8 @@ std::vector<uint8_t> TransformImage(Kind kind) {
 
 Kind KindOf(const PDEV& pdev, HANDLE transform) {
   if (!transform) return Kind::kNone;
-  uint8_t info[sizeof(BITMAPINFOHEADER)] = {};
-  auto* h = reinterpret_cast<BITMAPINFOHEADER*>(info);
+  BITMAPINFOHEADER header = {};
+  BITMAPINFOHEADER* h = &header;
   h->biSize = sizeof *h;
   h->biWidth = 8;
   h->biHeight = -1;
@@ -160,7 +160,7 @@ Kind KindOf(const PDEV& pdev, HANDLE transform) {
   ScreenSet screens = {1, {}};
   for (ScreenMatrix& m : screens.matrix) m = {1, 1, 0, 0, 1, 0, &full};
   const RECTL rect = {0, 0, 8, 1};
-  const DWORD result = ScreenBitmapIntoPlanes(pdev, transform, red, reinterpret_cast<const BITMAPINFO*>(info), rect,
+  const DWORD result = ScreenBitmapIntoPlanes(pdev, transform, red, reinterpret_cast<const BITMAPINFO*>(&header), rect,
                                               rect, planes, rect, screens);
   if (result == (TCR_DONE | TCR_BLACK)) return Kind::kBlackOnly;
   if (result == (TCR_DONE | TCR_MAGENTA | TCR_YELLOW)) return Kind::kNormal;
