@@ -121,6 +121,10 @@ ULONG ReceiveColorData(PDEV& pdev, DWORD slot, const void* data, DWORD size) {
   ColorModuleBinding& b = pdev.color;
   if (slot >= 4 || !data || size == 0) return 0;
   if (b.pColorData[slot]) return 1;
+  // A transform image that claims more bytes than arrived is refused.
+  uint32_t claimed = 0;
+  std::memcpy(&claimed, data, size < sizeof claimed ? size : sizeof claimed);
+  if (size < sizeof claimed || claimed > size) return 0;
   auto* block = static_cast<BYTE*>(GlobalAlloc(GPTR, size));
   if (!block) return 0;
   std::memcpy(block, data, size);

@@ -144,8 +144,8 @@ std::vector<uint8_t> TransformImage(Kind kind) {
 
 Kind KindOf(const PDEV& pdev, HANDLE transform) {
   if (!transform) return Kind::kNone;
-  uint8_t info[sizeof(BITMAPINFOHEADER)] = {};
-  auto* h = reinterpret_cast<BITMAPINFOHEADER*>(info);
+  BITMAPINFOHEADER header = {};
+  BITMAPINFOHEADER* h = &header;
   h->biSize = sizeof *h;
   h->biWidth = 8;
   h->biHeight = -1;
@@ -160,7 +160,7 @@ Kind KindOf(const PDEV& pdev, HANDLE transform) {
   ScreenSet screens = {1, {}};
   for (ScreenMatrix& m : screens.matrix) m = {1, 1, 0, 0, 1, 0, &full};
   const RECTL rect = {0, 0, 8, 1};
-  const DWORD result = ScreenBitmapIntoPlanes(pdev, transform, red, reinterpret_cast<const BITMAPINFO*>(info), rect,
+  const DWORD result = ScreenBitmapIntoPlanes(pdev, transform, red, reinterpret_cast<const BITMAPINFO*>(&header), rect,
                                               rect, planes, rect, screens);
   if (result == (TCR_DONE | TCR_BLACK)) return Kind::kBlackOnly;
   if (result == (TCR_DONE | TCR_MAGENTA | TCR_YELLOW)) return Kind::kNormal;
@@ -219,6 +219,7 @@ TEST_F(ColorBindingTest, FirstBlockOfASlotWinsUntilTheDocumentEnds) {
   EXPECT_EQ(ReceiveColorData(pdev_, 4, black.data(), static_cast<DWORD>(black.size())), 0u);
   EXPECT_EQ(ReceiveColorData(pdev_, 1, nullptr, 10), 0u);
   EXPECT_EQ(ReceiveColorData(pdev_, 1, black.data(), 0), 0u);
+  EXPECT_EQ(ReceiveColorData(pdev_, 1, black.data(), static_cast<DWORD>(black.size() - 1)), 0u);  // cut short
   EXPECT_EQ(pdev_.color.pColorData[1], nullptr);
 }
 

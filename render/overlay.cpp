@@ -91,11 +91,15 @@ void FreeOverlay(Overlay& overlay) {
 }
 
 OverlayPlacement PlaceOverlay(const Overlay& o, const OverlayPageGeometry& g) {
-  LONG x = g.x, y = g.y, w = o.width, h = o.height;
+  // The position comes from an escape: work in 64 bits and keep the result far from overflow.
+  int64_t x = g.x, y = g.y, w = o.width, h = o.height;
   if (g.resolution == 300) x /= 2, y /= 2, w /= 2, h /= 2;
   if (g.mode600x1200) y *= 2, h *= 2;
-  if (g.backOfLongEdgeSheet) x = g.cxPage - x - w, y = g.cyPage - y - h;
-  return {{x, y, x + w, y + h}, g.backOfLongEdgeSheet};
+  if (g.backOfLongEdgeSheet) x = int64_t{g.cxPage} - x - w, y = int64_t{g.cyPage} - y - h;
+  auto clamp = [](int64_t v) {
+    return static_cast<LONG>(std::clamp<int64_t>(v, -(int64_t{1} << 30), int64_t{1} << 30));
+  };
+  return {{clamp(x), clamp(y), clamp(x + w), clamp(y + h)}, g.backOfLongEdgeSheet};
 }
 
 bool MergeOverlay(const PDEV& pdev, const Overlay& o, const OverlayPlacement& p, const OverlayTarget& t) {

@@ -53,7 +53,13 @@ std::vector<BYTE> BitmapFile(LONG width, LONG height, WORD bitCount) {
   return f;
 }
 
-BITMAPINFOHEADER& Header(std::vector<BYTE>& file) { return *reinterpret_cast<BITMAPINFOHEADER*>(&file[14]); }
+// Changes the info header of a bitmap file (unaligned in the file, so through a copy).
+void EditHeader(std::vector<BYTE>& file, const std::function<void(BITMAPINFOHEADER&)>& edit) {
+  BITMAPINFOHEADER h;
+  std::memcpy(&h, &file[14], sizeof h);
+  edit(h);
+  std::memcpy(&file[14], &h, sizeof h);
+}
 
 TEST(OverlayValidation, FilesAndReceivedBitmapsTakenOnlyWhenWhole) {
   struct Case {
@@ -69,14 +75,16 @@ TEST(OverlayValidation, FilesAndReceivedBitmapsTakenOnlyWhenWhole) {
       {"24 bits", 24, nullptr, true},
       {"truncated by a byte", 8, [](auto& f) { f.pop_back(); }, false},
       {"header only", 8, [](auto& f) { f.resize(14 + 40); }, false},
-      {"16 bits", 8, [](auto& f) { Header(f).biBitCount = 16; }, false},
-      {"run-length compressed", 8, [](auto& f) { Header(f).biCompression = 1; }, false},
-      {"old header size", 8, [](auto& f) { Header(f).biSize = 12; }, false},
-      {"no width", 8, [](auto& f) { Header(f).biWidth = 0; }, false},
-      {"absurd height", 8, [](auto& f) { Header(f).biHeight = 0x7FFFFFFF; }, false},
-      {"absurd negative height", 8, [](auto& f) { Header(f).biHeight = -0x7FFFFFFF - 1; }, false},
-      {"short colour table", 8, [](auto& f) { Header(f).biClrUsed = 16; }, false},
-      {"two planes", 8, [](auto& f) { Header(f).biPlanes = 2; }, false},
+      {"16 bits", 8, [](auto& f) { EditHeader(f, [](BITMAPINFOHEADER& h) { h.biBitCount = 16; }); }, false},
+      {"run-length compressed", 8, [](auto& f) { EditHeader(f, [](BITMAPINFOHEADER& h) { h.biCompression = 1; }); },
+       false},
+      {"old header size", 8, [](auto& f) { EditHeader(f, [](BITMAPINFOHEADER& h) { h.biSize = 12; }); }, false},
+      {"no width", 8, [](auto& f) { EditHeader(f, [](BITMAPINFOHEADER& h) { h.biWidth = 0; }); }, false},
+      {"absurd height", 8, [](auto& f) { EditHeader(f, [](BITMAPINFOHEADER& h) { h.biHeight = 0x7FFFFFFF; }); }, false},
+      {"absurd negative height", 8,
+       [](auto& f) { EditHeader(f, [](BITMAPINFOHEADER& h) { h.biHeight = -0x7FFFFFFF - 1; }); }, false},
+      {"short colour table", 8, [](auto& f) { EditHeader(f, [](BITMAPINFOHEADER& h) { h.biClrUsed = 16; }); }, false},
+      {"two planes", 8, [](auto& f) { EditHeader(f, [](BITMAPINFOHEADER& h) { h.biPlanes = 2; }); }, false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
