@@ -308,11 +308,13 @@ TEST_F(RendererTest, ResetHandsEveryBlockToTheNewPdevExactlyOnce) {
     SHORT newPaper;
     bool nup;
     bool samePaper;
+    bool disableAtOnce;
   };
   const Case kCases[] = {
-      {"same paper", DMPAPER_A4, false, true},
-      {"different paper", DMPAPER_LETTER, false, false},
-      {"4-up sheet in progress", DMPAPER_A4, true, true},
+      {"same paper", DMPAPER_A4, false, true, false},
+      {"different paper", DMPAPER_LETTER, false, false, false},
+      {"4-up sheet in progress", DMPAPER_A4, true, true, false},
+      {"4-up sheet, new device deleted at once", DMPAPER_A4, true, true, true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -350,9 +352,15 @@ TEST_F(RendererTest, ResetHandsEveryBlockToTheNewPdevExactlyOnce) {
       EXPECT_EQ(to->pPagePlane[PLANE_BLACK], planes);
       EXPECT_EQ(to->dwNupIndex, 2u);
     }
-    // The engine disables the old device first, then uses and disables the new one.
+    // The engine disables the old device first, then uses and disables the new one (or, when
+    // the DC is deleted at once, disables it without a surface).
     DrvDisableSurface(reinterpret_cast<DHPDEV>(from));
     DrvDisablePDEV(reinterpret_cast<DHPDEV>(from));
+    if (c.disableAtOnce) {
+      DrvDisablePDEV(reinterpret_cast<DHPDEV>(to));
+      EXPECT_EQ(BlocksLeft(), 0u);
+      continue;
+    }
     ASSERT_NE(DrvEnableSurface(reinterpret_cast<DHPDEV>(to)), nullptr);
     if (c.nup) {
       EXPECT_EQ(to->pPagePlane[PLANE_BLACK], planes);

@@ -88,9 +88,11 @@ bool AllocatePagePlanes(PDEV& pdev) {
   return true;
 }
 
+// A PDEV's planes are its own: DrvResetPDEV moves them to the successor and clears them in the
+// predecessor, so whoever holds them frees them.
 void FreePagePlanes(PDEV& pdev) {
   for (BYTE*& plane : pdev.pPagePlane) {
-    if (plane != nullptr && (pdev.dwState & PDEV_STATE_SHARED_PLANES) == 0) GlobalFree(plane);
+    if (plane != nullptr) GlobalFree(plane);
     plane = nullptr;
   }
 }

@@ -40,7 +40,8 @@ LONG BandWalkHeight(const PDEV& pdev);
 SIZEL DirectSurfaceSize(const PDEV& pdev);
 // Bytes of one page plane.
 size_t PlaneBytes(const PDEV& pdev);
-// Allocates the page planes (black only for a monochrome job) or takes over shared ones.
+// Allocates the page planes (black only for a monochrome job), or keeps the ones a predecessor
+// handed over (PDEV_STATE_SHARED_PLANES, cleared here).
 bool AllocatePagePlanes(PDEV& pdev);
 void FreePagePlanes(PDEV& pdev);
 
