@@ -14,8 +14,9 @@ printf '\x89PNG\r\n\x1a\nnot really' >"$work/bad.png"
 printf '\xff\xd8\xff\xe0 cut' >"$work/bad.jpg"
 printf '%%PDF-1.4\nno objects\n' >"$work/bad.pdf"
 printf '\x00\x01\x02' >"$work/bin.dat"
-out="$work/out.prn"
-p=(--root "$root" print --printer P1 --out "$out")
+prn="$work/out.prn"
+base=(--root "$root" print --printer P1)
+p=("${base[@]}" --out "$prn")
 
 # refusal NAME CODE MESSAGE ARGS...: exit code, one line holding MESSAGE, no output file.
 refusal() {
@@ -24,7 +25,7 @@ refusal() {
   expect "$name" "$code" "$vdrx" "${p[@]}" "$@" || return
   check "$name: one line" one_error_line
   check "$name: says why" has "$err" "$message"
-  check "$name: no output file" [ ! -e "$out" ] && [ ! -e "$out.partial" ]
+  check "$name: no output file" [ ! -e "$prn" ] && [ ! -e "$prn.partial" ]
 }
 refusal "damaged PNG" 1 "$work/bad.png: damaged PNG" "$work/hello.txt" "$work/bad.png"
 refusal "damaged JPEG" 1 "$work/bad.jpg: damaged JPEG" "$work/bad.jpg"
@@ -49,7 +50,23 @@ refusal "page range" 2 "--pages takes ranges" "$work/hello.txt" --pages 5-3
 refusal "nothing to print" 2 "give files to print, or --blank N" --blank 0
 refusal "unknown printer" 1 "no printer 'P2'" "$work/hello.txt" --printer P2
 expect "no --out" 2 "$vdrx" --root "$root" print "$work/hello.txt" --printer P1 && check "no --out: one line" one_error_line
-expect "no --printer" 2 "$vdrx" --root "$root" print "$work/hello.txt" --out "$out" && check "no --printer: one line" one_error_line
+expect "no --printer" 2 "$vdrx" --root "$root" print "$work/hello.txt" --out "$prn" && check "no --printer: one line" one_error_line
+
+# A job through the installed driver, read back with vdrx decode: the options reach the page
+# setup, every page and blank page is there, and the stream is well formed to its trailer.
+printf 'first line\n\tindented\n' >"$work/two.txt"
+if expect "print text and blank pages" 0 "$vdrx" "${p[@]}" "$work/two.txt" --blank 2 --copies 3 --collate --paper a4; then
+  check "progress line per page" has "$err" "page 3 of 3: blank page 2"
+  check "summary" has "$err" "printed 3 pages to $prn"
+  if expect "decode the job" 0 "$vdrx" decode "$prn"; then
+    check "collated copies and paper in the setup" has "$out" "paper A4, copies 1 (QTY 3)"
+    check "three printed pages" has "$out" "3 pages (3 printed, 0 discarded)"
+  fi
+fi
+"$vdrx" "${base[@]}" --out - "$work/two.txt" --blank 2 --pages 2 --quiet >"$work/one.prn" 2>"$work/one.err"
+check "print page 2 of 3 to standard output: exit 0" [ $? -eq 0 ]
+check "quiet: nothing on stderr" [ ! -s "$work/one.err" ]
+expect "decode the selection" 0 "$vdrx" decode "$work/one.prn" && check "one page" has "$out" "1 page (1 printed"
 
 [ "$failures" -eq 0 ] && echo "all vdrx print checks passed"
 exit $((failures > 0))

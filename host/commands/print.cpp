@@ -299,8 +299,10 @@ int RunPrint(const std::vector<std::string>& args) {
       pages.push_back({documents[d].get(), i, request->files[d] + " page " + std::to_string(i + 1)});
     }
   }
-  for (size_t b = 0; b < request->blankPages; ++b) pages.push_back({nullptr, 0, "blank page " + std::to_string(b + 1)});
-  if (pages.empty()) return Fail(kExitUsage, "--pages selects none of the documents' pages");
+  for (size_t b = 0; b < request->blankPages; ++b) {
+    if (PageWanted(*request, ++number)) pages.push_back({nullptr, 0, "blank page " + std::to_string(b + 1)});
+  }
+  if (pages.empty()) return Fail(kExitUsage, "--pages selects none of the job's pages");
 
   std::signal(SIGINT, &NoteSignal);
   std::signal(SIGTERM, &NoteSignal);
@@ -375,7 +377,7 @@ const CommandRegistration kRegistration({
     "  --paper NAME                   letter, legal, executive, tabloid, a3, a4, a5, a6, b4, b5\n"
     "  --orientation portrait|landscape, --mono | --color, --resolution 300|600|1200\n"
     "  --nup N                        1, 2, 4, 6, 8, 9 or 16 pages per sheet\n"
-    "  --pages RANGE                  pages of all files together, e.g. 1-3,5,8-\n"
+    "  --pages RANGE                  pages of the whole job (files, then blank pages), e.g. 1-3,5,8-\n"
     "  --direct | --banding           the driver draws itself, or takes bands\n"
     "  --fit                          PDF pages scaled into the printable area, small pictures enlarged\n"
     "  --set FIELD=VALUE              any DEVMODE field by the name 'vdrx devmode' prints (repeatable)\n"
