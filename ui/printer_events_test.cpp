@@ -13,6 +13,7 @@
 #include "platform/kernel/profile.h"
 #include "platform/kernel/registry.h"
 #include "platform/kernel/services.h"
+#include "host/install/driver_install.h"
 #include "platform/spooler/install.h"
 #include "platform/spooler/printer_data.h"
 #include "platform/spooler/printer_events.h"
@@ -180,7 +181,7 @@ TEST_F(PrinterEventsTest, ReinstallingTheDriverUpgradesItsPrinters) {
   const std::u16string printer = Model(0);
   WritePrivateProfileStringW(u"General", u"ColorModuleUserModeFile", u"UPGRADED.DLL", IndexFile().c_str());
   Unload();  // the spooler loads the library itself
-  ASSERT_TRUE(vdplatform::InstallPrinterDriver(printer));
+  ASSERT_TRUE(vdinstall::InstallModelDriver(printer));
   Load();
   EXPECT_EQ(Get(printer, u"ColorModule3").Text(), u"UPGRADED.DLL");
 }
