@@ -119,8 +119,8 @@ expect "no trailer" 1 "$vdrx" decode "$work/notrailer.prn" &&
 
 # Files that are not streams.
 expect "a directory" 1 "$vdrx" decode "$work" && check "directory: one line" one_error_line &&
-  check "directory: names it" has "$err" "$work: is a directory"
-expect "a device" 1 "$vdrx" decode /dev/zero && check "device: refused" has "$err" "/dev/zero: is not a regular file"
+  check "directory: names it" has "$err" "'$work' is a directory"
+expect "a device" 1 "$vdrx" decode /dev/zero && check "device: refused" has "$err" "'/dev/zero' is not a regular file"
 expect "a missing file" 1 "$vdrx" decode "$work/none.prn" && check "missing: one line" one_error_line
 expect "no file" 2 "$vdrx" decode && check "no file: one line" one_error_line
 expect "--planes alone" 2 "$vdrx" decode "$work/job.prn" --planes && check "planes: one line" one_error_line

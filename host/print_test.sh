@@ -32,7 +32,7 @@ refusal "damaged JPEG" 1 "$work/bad.jpg: damaged JPEG" "$work/bad.jpg"
 refusal "damaged PDF" 1 "$work/bad.pdf: damaged PDF" "$work/bad.pdf"
 refusal "unknown kind" 1 "$work/bin.dat: not a PDF, PNG, JPEG or UTF-8 text file" "$work/bin.dat"
 refusal "missing file" 1 "$work/none.txt" "$work/none.txt"
-refusal "a directory" 1 "$work: is a directory" "$work"
+refusal "a directory" 1 "'$work' is a directory" "$work"
 refusal "unknown field" 2 "unknown DEVMODE field 'dmNothing'" "$work/hello.txt" --set dmNothing=1
 refusal "value not a number" 2 "value 'abc' of dmCopies is not a number" "$work/hello.txt" --set dmCopies=abc
 refusal "value out of the field's range" 2 "value '70000' of dmCopies is not a number" "$work/hello.txt" --set dmCopies=70000

@@ -9,6 +9,8 @@
 
 #include "platform/base/machine.h"
 #include "platform/spooler/printer_data.h"
+#include "platform/spooler/printer_events.h"
+#include "platform/spooler/settings_module.h"
 #include "render/device_caps.h"
 #include "render/hooks.h"
 #include "render/printer_settings.h"
@@ -126,22 +128,24 @@ TEST_F(RendererTest, PrinterDataValuesAtAndPastTheirLimits) {
     std::memcpy(bytes.data(), s.data(), s.size() * 2);
     return bytes;
   };
+  // The face name the printer events write for the shipped models.
+  const std::u16string kFont = u"Arial";
   const std::u16string name32(32, u'F'), name33(33, u'G'), name31(31, u'M'), module32(32, u'M');
   const Case kCases[] = {
-      {"division below", u"Division", REG_DWORD, dword(0x8000), 0x80000, u"", u"VDRKCMSU.DLL", TRUE},
-      {"division at low", u"Division", REG_DWORD, dword(0x10000), 0x10000, u"", u"VDRKCMSU.DLL", TRUE},
-      {"division at high", u"Division", REG_DWORD, dword(0x100000), 0x100000, u"", u"VDRKCMSU.DLL", TRUE},
-      {"division above", u"Division", REG_DWORD, dword(0x200000), 0x80000, u"", u"VDRKCMSU.DLL", TRUE},
-      {"no compression", u"DrvComp", REG_DWORD, dword(0), 0x80000, u"", u"VDRKCMSU.DLL", FALSE},
+      {"division below", u"Division", REG_DWORD, dword(0x8000), 0x80000, kFont, u"VDRKCMSU.DLL", TRUE},
+      {"division at low", u"Division", REG_DWORD, dword(0x10000), 0x10000, kFont, u"VDRKCMSU.DLL", TRUE},
+      {"division at high", u"Division", REG_DWORD, dword(0x100000), 0x100000, kFont, u"VDRKCMSU.DLL", TRUE},
+      {"division above", u"Division", REG_DWORD, dword(0x200000), 0x80000, kFont, u"VDRKCMSU.DLL", TRUE},
+      {"no compression", u"DrvComp", REG_DWORD, dword(0), 0x80000, kFont, u"VDRKCMSU.DLL", FALSE},
       {"font terminated", u"DefaultFont", REG_SZ, text(u"Arial", true), 0x80000, u"Arial", u"VDRKCMSU.DLL", TRUE},
       {"font of 32 unterminated", u"DefaultFont", REG_SZ, text(name32, false), 0x80000, name32, u"VDRKCMSU.DLL", TRUE},
       {"font of 33 unterminated keeps 32", u"DefaultFont", REG_SZ, text(name33, false), 0x80000, name33.substr(0, 32),
        u"VDRKCMSU.DLL", TRUE},
       {"font too long", u"DefaultFont", REG_SZ, text(name33, true), 0x80000, u"", u"VDRKCMSU.DLL", TRUE},
-      {"module of 31 with terminator", u"ColorModule3", REG_SZ, text(name31, true), 0x80000, u"", name31, TRUE},
-      {"module of 32 unterminated keeps 31", u"ColorModule3", REG_SZ, text(module32, false), 0x80000, u"",
+      {"module of 31 with terminator", u"ColorModule3", REG_SZ, text(name31, true), 0x80000, kFont, name31, TRUE},
+      {"module of 32 unterminated keeps 31", u"ColorModule3", REG_SZ, text(module32, false), 0x80000, kFont,
        module32.substr(0, 31), TRUE},
-      {"module too long", u"ColorModule3", REG_SZ, text(module32, true), 0x80000, u"", u"", TRUE},
+      {"module too long", u"ColorModule3", REG_SZ, text(module32, true), 0x80000, kFont, u"", TRUE},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -161,7 +165,7 @@ TEST_F(RendererTest, PrinterDataValuesAtAndPastTheirLimits) {
     EXPECT_EQ(info.lfDefaultFont.lfCharSet, c.font.empty() ? 0 : DEFAULT_CHARSET);
     DrvDisablePDEV(reinterpret_cast<DHPDEV>(pdev));
     // Back to the printer's own values for the next row.
-    ASSERT_TRUE(vdtesting::InterimPrinterSetup(name_.c_str(), vdcore::kRendererCacheRules));
+    ASSERT_TRUE(vdplatform::CallDrvPrinterEvent(name_, PRINTER_EVENT_INITIALIZE, 0, 0));
     DeletePrinterDataW(printer_, const_cast<LPWSTR>(reinterpret_cast<const WCHAR*>(u"Division")));
     DeletePrinterDataW(printer_, const_cast<LPWSTR>(reinterpret_cast<const WCHAR*>(u"DrvComp")));
   }

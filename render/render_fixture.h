@@ -1,5 +1,5 @@
-// A root with the built driver installed and every model's printer set up as its printer events
-// will set it up, for tests that enable devices of the rendering library. The test process's own
+// A root with the built driver installed and every model's printer set up by the settings
+// library's printer events, for tests that enable devices of the rendering library. The test process's own
 // copy of the shared core reads the data files beside the installed VDRX_UM.
 #pragma once
 
@@ -17,7 +17,6 @@
 #include "render/hooks.h"
 #include "render/pdev.h"
 #include "testing/driver_fixture.h"
-#include "testing/interim_printer_setup.h"
 
 namespace vdrender {
 
@@ -29,9 +28,6 @@ class RendererTest : public vdtesting::DriverTest {
     library_ = LoadLibraryW((std::u16string(vdplatform::kDriverFolder) + u"\\VDRX_UM.DLL").c_str());
     ASSERT_NE(library_, nullptr);
     vdcore::SetDataFileModule(library_);
-    for (const auto& model : models_) {
-      ASSERT_TRUE(vdtesting::InterimPrinterSetup(model.c_str(), vdcore::kRendererCacheRules));
-    }
     // The model table holds a record per model from the first lookup on; it belongs to the
     // library, not to any device.
     for (const auto& model : models_) {

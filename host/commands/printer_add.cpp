@@ -14,7 +14,6 @@
 #include "platform/kernel/modules.h"
 #include "platform/kernel/virtual_drive.h"
 #include "platform/spooler/printers.h"
-#include "testing/interim_printer_setup.h"
 
 namespace vdrx {
 namespace {
@@ -92,17 +91,8 @@ int RunPrinterAdd(const std::vector<std::string>& args) {
                     "cannot add printer '" + nameText + "' (error " + std::to_string(GetLastError()) + ")");
     }
   }
-  // INTERIM — until the settings library's printer events land: the printer data and cache
-  // files the renderer needs, made as those events will make them.
-  vdplatform::Machine().applicationPath = std::u16string(vdplatform::kDriverFolder) + u"\\vdrx.exe";
-  vdcore::SetDataFileModule(GetModuleHandleW(nullptr));
-  // A driver folder without the renderer's data files still gets its printer.
-  const bool rendererReady = vdtesting::InterimPrinterSetup(name.c_str(), vdcore::kSettingsLibraryCacheRules);
   std::printf("added printer '%s' (model %s, port %s)\n", nameText.c_str(), Utf16ToUtf8(model).c_str(),
               Utf16ToUtf8(port).c_str());
-  if (!rendererReady)
-    std::printf("the driver's data files do not describe %s: the renderer cannot open it\n",
-                Utf16ToUtf8(model).c_str());
   return kExitOk;
 }
 

@@ -134,7 +134,7 @@ namespace vdplatform {
 // The spooler's calls into a driver's settings module: each loads the module the driver record
 // names (pConfigFile), calls the entry point and frees the module. False when the printer, the
 // module or its entry point is missing, else the entry point's answer.
-bool CallDrvPrinterEvent(const std::u16string& printerName, INT event, DWORD flags, LPARAM lParam);
+VD_PLATFORM_API bool CallDrvPrinterEvent(const std::u16string& printerName, INT event, DWORD flags, LPARAM lParam);
 bool CallDrvUpgradePrinter(const std::u16string& printerName);
 // A printer without a DEVMODE of its own gets the driver's default (DrvConvertDevMode with
 // CDM_DRIVER_DEFAULT), as the spooler does for a new printer.
