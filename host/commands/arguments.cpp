@@ -5,7 +5,8 @@ namespace vdrx {
 
 std::optional<ParsedArguments> ParseArguments(const std::vector<std::string>& args,
                                               const std::set<std::string>& valueOptions,
-                                              const std::set<std::string>& flagOptions, std::string& error) {
+                                              const std::set<std::string>& flagOptions, std::string& error,
+                                              const std::set<std::string>& repeatableOptions) {
   ParsedArguments parsed;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -32,6 +33,7 @@ std::optional<ParsedArguments> ParseArguments(const std::vector<std::string>& ar
         error = "option " + name + " needs a value";
         return std::nullopt;
       }
+      if (repeatableOptions.count(name)) parsed.repeated[name].push_back(parsed.values[name]);
     } else if (flagOptions.count(name) && !inlineValue) {
       parsed.flags.insert(name);
     } else {

@@ -1,6 +1,7 @@
 // vdrx root init: makes a root, or refreshes one, with the built driver installed and the
 // driver of every model registered. Printers already in the root stay.
 #include <cstdio>
+#include <optional>
 
 #include "host/commands/arguments.h"
 #include "host/commands/command.h"
@@ -8,12 +9,33 @@
 #include "platform/base/last_error.h"
 #include "platform/base/machine.h"
 #include "platform/base/unicode.h"
+#include "platform/engine/font.h"
 #include "platform/kernel/virtual_drive.h"
 #include "platform/spooler/install.h"
 
 namespace vdrx {
 namespace {
 namespace fs = std::filesystem;
+
+// The TrueType faces `vdrx print` sets text in, copied into the root's Fonts folder when it
+// does not hold them yet (from the system's DejaVu package).
+constexpr const char* kSystemFontFolder = "/usr/share/fonts/truetype/dejavu";
+constexpr const char* kFontFiles[] = {"DejaVuSansMono.ttf", "DejaVuSans.ttf"};
+
+// How many faces were copied; the ones the system lacks are skipped.
+size_t InstallFonts() {
+  const std::optional<fs::path> fonts = vdplatform::HostPath(vdplatform::kFontsFolder);
+  if (!fonts) return 0;
+  std::error_code code;
+  fs::create_directories(*fonts, code);
+  size_t copied = 0;
+  for (const char* file : kFontFiles) {
+    const fs::path from = fs::path(kSystemFontFolder) / file;
+    if (fs::exists(*fonts / file, code) || !fs::is_regular_file(from, code)) continue;
+    copied += fs::copy_file(from, *fonts / file, code) ? 1 : 0;
+  }
+  return copied;
+}
 
 int RunRootInit(const std::vector<std::string>& args) {
   std::string error;
@@ -44,11 +66,13 @@ int RunRootInit(const std::vector<std::string>& args) {
     }
     modelList += (modelList.empty() ? "" : ", ") + vdplatform::Utf16ToUtf8(model);
   }
+  const size_t fonts = InstallFonts();
   size_t files = 0;
   for (const auto& entry : fs::directory_iterator(driver, code)) files += entry.is_regular_file() ? 1 : 0;
   std::printf("root: %s\n", root.c_str());
   std::printf("driver: %zu files from %s\n", files, driver.c_str());
   std::printf("models: %s\n", modelList.c_str());
+  if (fonts) std::printf("fonts: %zu installed\n", fonts);
   return kExitOk;
 }
 
@@ -58,7 +82,8 @@ const CommandRegistration kRegistration({
     "make or refresh the root with the driver installed",
     "Creates the root's folders, copies the driver (default: the build's driver folder, or\n"
     "--driver DIR) into its driver folder and registers a driver for every model of the\n"
-    "index file. Printers already in the root are kept.",
+    "index file. Printers already in the root are kept. The monospaced TrueType face that\n"
+    "'vdrx print' sets text in is copied into the root's Fonts folder if it is not there yet.",
     RunRootInit,
 });
 
