@@ -180,6 +180,39 @@ TEST_F(PageOutputTest, BlankPageRules) {
   }
 }
 
+// A document continued on a new device after ResetDCW keeps its one job header and its trailer.
+TEST_F(PageOutputTest, ResetMidDocumentKeepsOneJobHeader) {
+  const std::u16string model = models_.front();
+  Prepare(model);
+  OpenPrinter(model);
+  vdcore::DRIVER_DEVMODE dm = DirectDevmode(DefaultDevmode());
+  HDC dc = CreateDCW(nullptr, reinterpret_cast<LPCWSTR>(model.c_str()), nullptr, reinterpret_cast<DEVMODEW*>(&dm));
+  ASSERT_NE(dc, nullptr);
+  DOCINFOW info{sizeof(DOCINFOW), reinterpret_cast<LPCWSTR>(u"reset"), nullptr, nullptr, 0};
+  const int jobId = StartDocW(dc, &info);
+  ASSERT_GT(jobId, 0);
+  EXPECT_GT(StartPage(dc), 0);
+  EXPECT_GT(EndPage(dc), 0);
+  vdcore::DRIVER_DEVMODE letter = dm;
+  letter.dmPublic.dmPaperSize = DMPAPER_LETTER;
+  EXPECT_NE(ResetDCW(dc, reinterpret_cast<DEVMODEW*>(&letter)), nullptr);
+  EXPECT_GT(StartPage(dc), 0);
+  EXPECT_GT(EndPage(dc), 0);
+  EXPECT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  const std::vector<uint8_t> bytes =
+      vdplatform::ReadJobBytes(static_cast<DWORD>(jobId)).value_or(std::vector<uint8_t>{});
+  const std::string text(bytes.begin(), bytes.end());
+  size_t headers = 0;
+  for (size_t at = text.find("@PJL JOB NAME"); at != std::string::npos; at = text.find("@PJL JOB NAME", at + 1))
+    ++headers;
+  EXPECT_EQ(headers, 1u);
+  const JobRecord job = ReadJob(bytes);
+  EXPECT_EQ(job.error, "");
+  ASSERT_EQ(job.pages.size(), 2u);
+  EXPECT_EQ(job.trailer, kUel + "@PJL\r\n@PJL EOJ NAME = \"End \"\n" + kUel);
+}
+
 TEST_F(PageOutputTest, DocumentWithoutPagesSendsNothing) {
   const std::u16string model = models_.front();
   Prepare(model);
