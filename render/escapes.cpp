@@ -5,6 +5,7 @@
 
 #include "color/include/color_module.h"
 #include "platform/kernel/memory.h"
+#include "render/color_binding.h"
 #include "render/hooks.h"
 #include "render/page_output.h"
 #include "render/pdev.h"
@@ -139,29 +140,6 @@ ULONG StoreOverlay(PDEV& pdev, const void* data, ULONG size) {
   return 1;
 }
 
-// Colour-data slot 0..3: the first block of a slot wins; a transform image larger than its
-// escape is refused. Slots 0 and 1 make transforms A and B while the selector is 0, slots 2 and
-// 3 always; a transform replaced is freed.
-ULONG StoreColorData(PDEV& pdev, DWORD slot, const void* data, ULONG size) {
-  ColorModuleBinding& color = pdev.color;
-  if (color.pColorData[slot] != nullptr) return 1;
-  if (ReadDword(data) > size) return 0;
-  color.pColorData[slot] = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, size));
-  if (color.pColorData[slot] == nullptr) return 0;
-  std::memcpy(color.pColorData[slot], data, size);
-  color.cbColorData[slot] = size;
-  if (color.pfnCopyColorTransformMToH == nullptr) return 1;
-  HANDLE* target = nullptr;
-  if (slot == 0 && color.dwTransformOption == 0) target = &color.hTransformA;
-  if (slot == 1 && color.dwTransformOption == 0) target = &color.hTransformB;
-  if (slot == 2) target = &color.hTransformA;
-  if (slot == 3) target = &color.hTransformB;
-  if (target == nullptr) return 1;
-  if (*target != nullptr && color.pfnFreeColorTransform) color.pfnFreeColorTransform(*target);
-  *target = color.pfnCopyColorTransformMToH(color.pColorData[slot]);
-  return 1;
-}
-
 ULONG QueryEscapeSupport(ULONG cjIn, const void* pvIn) {
   if (pvIn == nullptr || cjIn < 2) return 0;
   return FindCode(ReadWord(pvIn)) != nullptr ? 1 : 0;
@@ -236,19 +214,12 @@ ULONG DrvEscape(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, P
     case 11041:
     case 11042:
     case 11043:
-      return StoreColorData(*pdev, iEsc - 11040, pvIn, cjIn);
+      return ReceiveColorData(*pdev, iEsc - 11040, pvIn, cjIn);
     case ESC_TONE_CURVES:
-    case ESC_TONE_CURVES_SECOND: {
-      // The screen sets are built from the curves by the colour binding; here only the curves
-      // kept for the later pages are stored.
-      if (iEsc != ESC_TONE_CURVES || pdev->color.dwTransformOption != 1) return 0;
-      std::memset(pdev->color.abToneCurves, 0, sizeof pdev->color.abToneCurves);
-      std::memcpy(pdev->color.abToneCurves, pvIn, cjIn < kToneCurveBytes ? cjIn : kToneCurveBytes);
-      return 1;
-    }
+    case ESC_TONE_CURVES_SECOND:
+      return ReceiveToneCurves(*pdev, iEsc == ESC_TONE_CURVES_SECOND, pvIn, cjIn);
     case ESC_COLOR_TRANSFORM_OPTION:
-      pdev->color.dwTransformOption = ReadDword(pvIn);
-      return 1;
+      return ReceiveColorTransformOption(*pdev, ReadDword(pvIn));
     case ESC_OVERLAY_IMAGE:
       return StoreOverlay(*pdev, pvIn, cjIn);
     case ESC_OVERLAY_POSITION:

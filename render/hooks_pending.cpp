@@ -2,6 +2,8 @@
 // and reports that it did nothing (FALSE or 0). A branch that builds a hook moves
 // it into its own file and deletes it here.
 #include "render/hooks.h"
+
+#include "platform/engine/bitblt.h"
 #include "render/pdev.h"
 
 namespace vdrender {
@@ -10,12 +12,12 @@ ULONG DrvDitherColor(DHPDEV, ULONG, ULONG, ULONG*) { return 0; }
 
 BOOL DrvRealizeBrush(BRUSHOBJ*, SURFOBJ*, SURFOBJ*, SURFOBJ*, XLATEOBJ*, ULONG) { return FALSE; }
 
-BOOL DrvStartBanding(SURFOBJ*, POINTL*) { return FALSE; }
-
-BOOL DrvNextBand(SURFOBJ*, POINTL*) { return FALSE; }
-
-BOOL DrvBitBlt(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*, POINTL*, BRUSHOBJ*, POINTL*, ROP4) {
-  return FALSE;
+// On the band bitmap of GDI-banding mode the engine draws block transfers itself.
+BOOL DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclTrg,
+               POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush, ROP4 rop4) {
+  PDEV* pdev = PdevFromSurface(psoTrg);
+  if (pdev == nullptr || !IsBandingMode(*pdev) || psoTrg != pdev->psoBand) return FALSE;
+  return EngBitBlt(psoTrg, psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask, pbo, pptlBrush, rop4);
 }
 
 BOOL DrvStretchBlt(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*, POINTL*, RECTL*, RECTL*,

@@ -8,6 +8,8 @@
 #include "platform/engine/ddi_driver.h"
 #include "platform/engine/device.h"
 #include "platform/kernel/memory.h"
+#include "render/band_pipeline.h"
+#include "render/color_binding.h"
 #include "render/escapes.h"
 #include "render/hooks.h"
 #include "render/imposition.h"
@@ -215,6 +217,8 @@ bool SendEndOfPage(PDEV& pdev) {
   const bool discard = pdev.bUseJbig && priv.dwFinishingMode != 1 && pdev.dm.dmPublic.dmDuplex == DMDUP_SIMPLEX &&
                        priv.wBlankPaperSkip != 0 && pdev.bPageBlank;
   ok = WriteBytes(pdev, RastixEndOfPage(discard ? RASTIX_END_OF_PAGE_DISCARD : RASTIX_END_OF_PAGE)) && ok;
+  // The first page may print with its own transforms and screens; the later pages switch now.
+  if (pdev.dwPageCount == 0) ok = SwitchToLaterPageColors(pdev) && ok;
   pdev.dwPageCount += 1;
   pdev.dwNupIndex = 0;
   pdev.dwColorUsed = 0;
@@ -243,6 +247,84 @@ bool NupActive(const PDEV& pdev) { return (pdev.dwNupState & NUP_ACTIVE) != 0; }
 
 }  // namespace
 
+bool SendJobHeaderWhenDue(PDEV& pdev, bool& sentNow) {
+  bool ok = true;
+  sentNow = false;
+  if ((pdev.dwState & PDEV_STATE_HEADER_SENT) == 0) {
+    ok = WriteText(pdev, PjlJobHeader(JobData(pdev)));
+    pdev.dwState |= PDEV_STATE_HEADER_SENT;
+    sentNow = true;
+  }
+  pdev.dwState &= ~PDEV_STATE_HEADER_PENDING;
+  return ok;
+}
+
+bool StartBandedPage(PDEV& pdev) {
+  bool headerNow = false;
+  bool ok = SendJobHeaderWhenDue(pdev, headerNow);
+  return SendPageHeader(pdev, headerNow, IsColorJob(pdev)) && ok;
+}
+
+bool SendCurrentBlocks(PDEV& pdev) {
+  const DWORD blockBytes = static_cast<DWORD>(pdev.cBlockLines) * static_cast<DWORD>(pdev.cbRasterLine);
+  bool ok = true;
+  for (int plane = IsColorJob(pdev) ? PLANE_CYAN : PLANE_BLACK; plane < PLANE_COUNT; ++plane) {
+    const PlaneBlock& block = pdev.blocks[plane];
+    if (block.pBase == nullptr) return false;
+    if (pdev.bUseJbig) {
+      ok = EncodePlaneLines(pdev, plane, block.pBase, static_cast<DWORD>(pdev.cBlockLines)) && ok;
+    } else {
+      ok = WriteBytes(pdev, RastixPlaneDataHeader(static_cast<uint8_t>(plane), blockBytes)) && ok;
+      ok = WriteOutput(pdev, block.pBase, blockBytes) && ok;
+    }
+  }
+  return ok;
+}
+
+bool EndBandedPage(PDEV& pdev) {
+  bool ok = true;
+  // A part-filled block goes out padded with white lines (the rest of it is still white).
+  if (pdev.cBlockFill > 0) ok = SendCurrentBlocks(pdev);
+  ResetCurrentBlocks(pdev);
+  pdev.bUcrFlag = FALSE;
+  return SendEndOfPage(pdev) && ok;
+}
+
+void ResetCurrentBlocks(PDEV& pdev) {
+  const size_t bytes = static_cast<size_t>(pdev.cBlockLines + 1) * static_cast<size_t>(pdev.cbRasterLine);
+  for (PlaneBlock& block : pdev.blocks) {
+    if (block.pBase) std::memset(block.pBase, 0, bytes);
+    block.pWrite = block.pBase;
+    block.cbData = 0;
+  }
+  pdev.cBlockFill = 0;
+}
+
+bool DiscardPage(PDEV& pdev) {
+  CloseEncoders(pdev);
+  ResetCurrentBlocks(pdev);
+  bool ok = WriteBytes(pdev, RastixEndOfPage(RASTIX_END_OF_PAGE_DISCARD));
+  return FlushOutputBuffer(pdev) && ok;
+}
+
+void StartPageLayout(PDEV& pdev) {
+  if (pdev.dwPageCount == 0 && (pdev.dwState & PDEV_STATE_HEADER_SENT) == 0 && NupActive(pdev) &&
+      pdev.dm.dmPublic.dmOrientation == DMORIENT_LANDSCAPE) {
+    pdev.dwNupState |= NUP_LANDSCAPE_SHEET;
+  }
+  if (pdev.dwNupIndex == 0) {
+    if (NupActive(pdev)) {
+      StartSheetOrder(pdev);
+    } else {
+      pdev.dwNupState = 0;
+    }
+  }
+  if (NupActive(pdev)) BindingMargin(pdev, false);
+  PageShift(pdev, pdev.dwPageCount + 1);
+  PlaceLogicalPage(pdev);
+  if (NupActive(pdev)) pdev.dwNupIndex += 1;
+}
+
 bool WriteOutput(PDEV& pdev, const void* data, DWORD length) {
   return WithBuffer(pdev, [&](SpoolBuffer& buffer) {
     DWORD written = 0;
@@ -263,14 +345,8 @@ bool SendWholePage(PDEV& pdev) {
     pdev.dwColorUsed = 0;
     return true;
   }
-  bool ok = true;
   bool headerNow = false;
-  if ((pdev.dwState & PDEV_STATE_HEADER_SENT) == 0) {
-    ok = WriteText(pdev, PjlJobHeader(JobData(pdev))) && ok;
-    pdev.dwState |= PDEV_STATE_HEADER_SENT;
-    headerNow = true;
-  }
-  pdev.dwState &= ~PDEV_STATE_HEADER_PENDING;
+  bool ok = SendJobHeaderWhenDue(pdev, headerNow);
   const bool fourPlanes = SendsFourPlanes(pdev);
   ok = SendPageHeader(pdev, headerNow, fourPlanes) && ok;
 
@@ -311,6 +387,7 @@ BOOL DrvStartDoc(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJobId) {
     if (pdev->pwszDocName) GlobalFree(pdev->pwszDocName);
     pdev->pwszDocName = nullptr;
     ReleaseJbigModule(*pdev);
+    ReleaseColorModules(*pdev);
     return FALSE;
   };
   if ((pdev->dwState & PDEV_STATE_CONTINUED) == 0) {
@@ -334,6 +411,7 @@ BOOL DrvStartDoc(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJobId) {
   if (pdev->pOutBuf == nullptr) return fail();
   if (!AllocateBlocks(*pdev)) return fail();
   if (!BindJbigModule(*pdev)) return fail();
+  if (!BindColorModules(*pdev)) return fail();
   return TRUE;
 }
 
@@ -342,30 +420,14 @@ BOOL DrvStartPage(SURFOBJ* pso) {
   if (pdev == nullptr) return FALSE;
   if (pdev->dwState & PDEV_STATE_OUTPUT_ERROR) return FALSE;
   if (IsBandingMode(*pdev)) return TRUE;
-  const vdcore::DEVMODE_PRIVATE& priv = Private(*pdev);
-  if (pdev->dwPageCount == 0 && (pdev->dwState & PDEV_STATE_HEADER_SENT) == 0 && NupActive(*pdev) &&
-      pdev->dm.dmPublic.dmOrientation == DMORIENT_LANDSCAPE) {
-    pdev->dwNupState |= NUP_LANDSCAPE_SHEET;
-  }
-  if (pdev->dwNupIndex == 0) {
-    if (NupActive(*pdev)) {
-      StartSheetOrder(*pdev);
-    } else {
-      pdev->dwNupState = 0;
-    }
-  }
-  if (NupActive(*pdev)) BindingMargin(*pdev, false);
-  PageShift(*pdev, pdev->dwPageCount + 1);
-  PlaceLogicalPage(*pdev);
-  if (NupActive(*pdev)) pdev->dwNupIndex += 1;
-  (void)priv;
+  StartPageLayout(*pdev);
   return TRUE;
 }
 
 BOOL DrvSendPage(SURFOBJ* pso) {
   PDEV* pdev = PdevFromSurface(pso);
   if (pdev == nullptr) return FALSE;
-  if (IsBandingMode(*pdev)) return FALSE;
+  if (IsBandingMode(*pdev)) return SendBandedPage(*pdev, pso);
   const vdcore::DEVMODE_PRIVATE& priv = Private(*pdev);
   if (NupActive(*pdev) && pdev->dwNupIndex < static_cast<DWORD>(priv.dwNupColumns * priv.dwNupRows)) return TRUE;
   if (IsDuplexJob(*pdev) && pdev->dwDuplexSide == 0) NextSheetSide(*pdev);
@@ -398,6 +460,7 @@ BOOL DrvEndDoc(SURFOBJ* pso, FLONG) {
   pdev->cbOverlayDib = 0;
   pdev->dwState &= ~(PDEV_STATE_DOC_OPEN | PDEV_STATE_HEADER_SENT | PDEV_STATE_CONTINUED);
   ReleaseJbigModule(*pdev);
+  ReleaseColorModules(*pdev);
   return ok ? TRUE : FALSE;
 }
 

@@ -22,4 +22,21 @@ bool WriteOutput(PDEV& pdev, const void* data, DWORD length);
 // planes, end of page. True when nothing had to be sent (a blank N-up sheet).
 bool SendWholePage(PDEV& pdev);
 
+// The pieces a page sent band by band is made of. The job header goes out with the first page
+// whose data are sent (`sentNow` says whether it was this call).
+bool SendJobHeaderWhenDue(PDEV& pdev, bool& sentNow);
+// Job header when due, then the page header: four planes for a colour job, black otherwise.
+bool StartBandedPage(PDEV& pdev);
+// Sends the current 256-line blocks (cyan, magenta, yellow, black; black only for a monochrome
+// job), raw or through the JBIG encoders. The caller empties them.
+bool SendCurrentBlocks(PDEV& pdev);
+// Empties the current blocks to white and their fill to 0.
+void ResetCurrentBlocks(PDEV& pdev);
+// Sends what the current blocks hold, padded to 256 lines, then ends the page.
+bool EndBandedPage(PDEV& pdev);
+// A cancelled page: the encoders are closed and the page ends with the discard code.
+bool DiscardPage(PDEV& pdev);
+// Where the next logical page lands on the sheet: N-up order, binding margin, page shift.
+void StartPageLayout(PDEV& pdev);
+
 }  // namespace vdrender

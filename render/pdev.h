@@ -16,6 +16,7 @@
 #include "outside/jbig/jbig_module.h"
 #include "platform/engine/ddi_driver.h"
 #include "platform/engine/ddi_objects.h"
+#include "render/band_walk.h"
 
 namespace vdrender {
 
@@ -259,6 +260,10 @@ struct PDEV {
 
   // --- render-output: output stream and PJL ---
   // --- render-color: band walk, colour binding, overlay ---
+
+  // --- pipeline: the band walk of the page in progress (GDI-banding mode) ---
+  BandWalk bandWalk;
+  LONG lBandPageLine;  // raster lines produced on this page
 };
 
 // The live-PDEV table and the validity check every hook makes before reading a PDEV.
