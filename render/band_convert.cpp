@@ -27,7 +27,11 @@ bool ConvertBandIntoBlocks(PDEV& pdev, const BandLines& band, const OverlayOnPag
 
   BITMAPINFOHEADER header = {};
   header.biSize = sizeof header;
-  header.biWidth = band.width;
+  // The colour module steps through rows at the packed stride of biWidth: describe the band's
+  // real row length (the band surface is wider than the part converted), and convert only the
+  // part through the source rectangle.
+  const bool strideIsWholePixels = band.rowBytes % 3 == 0 && band.rowBytes / 3 >= band.width;
+  header.biWidth = strideIsWholePixels ? band.rowBytes / 3 : band.width;
   header.biPlanes = 1;
   header.biBitCount = 24;
   header.biCompression = 0x10000;  // R, G, B byte order
