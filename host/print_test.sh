@@ -61,6 +61,8 @@ if expect "print text and blank pages" 0 "$vdrx" "${p[@]}" "$work/two.txt" --bla
   if expect "decode the job" 0 "$vdrx" decode "$prn"; then
     check "collated copies and paper in the setup" has "$out" "paper A4, copies 1 (QTY 3)"
     check "three printed pages" has "$out" "3 pages (3 printed, 0 discarded)"
+    check "the text page has ink" grep -Eq '^page 1 at .* K [1-9]?[0-9]\.[0-9]*[1-9][0-9]*%' <<<"$out"
+    check "the blank pages have none" grep -Eq '^page 3 at .* K 0\.00%' <<<"$out"
   fi
 fi
 "$vdrx" "${base[@]}" --out - "$work/two.txt" --blank 2 --pages 2 --quiet >"$work/one.prn" 2>"$work/one.err"

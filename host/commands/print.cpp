@@ -30,6 +30,7 @@
 #include "platform/kernel/virtual_drive.h"
 #include "platform/spooler/jobs.h"
 #include "platform/spooler/printers.h"
+#include "testing/job_start_escapes.h"
 
 namespace vdrx {
 namespace {
@@ -247,8 +248,12 @@ int RunPrint(const std::vector<std::string>& args) {
     }
     request->fields.emplace(request->fields.begin(), "dmPrintQuality", std::to_string(quality));
   }
-  if (parsed->Flag("--direct")) dm.dmPrivate.wBlackFinish &= static_cast<WORD>(~0x100u);
-  if (parsed->Flag("--banding")) dm.dmPrivate.wBlackFinish |= 0x100;
+  // Banding unless --direct: the driver's own drawing hooks are not all there yet.
+  if (parsed->Flag("--direct")) {
+    dm.dmPrivate.wBlackFinish &= static_cast<WORD>(~0x100u);
+  } else {
+    dm.dmPrivate.wBlackFinish |= 0x100;
+  }
   for (const auto& [name, value] : request->fields) {
     if (!SetField(reinterpret_cast<BYTE*>(&dm), name, value, error)) return Fail(kExitUsage, error);
   }
@@ -309,7 +314,13 @@ int RunPrint(const std::vector<std::string>& args) {
   const std::u16string docName = vdplatform::Utf8ToUtf16(
       request->files.empty() ? std::string("blank pages") : fs::path(request->files[0]).filename().string());
   DOCINFOW info{sizeof(DOCINFOW), docName.c_str(), nullptr, nullptr, 0};
-  if (StartDocW(hdc, &info) <= 0) return Fail(kExitFailed, "the driver refused to start the document");
+  const int jobId = StartDocW(hdc, &info);
+  if (jobId <= 0) return Fail(kExitFailed, "the driver refused to start the document");
+  // The colour transforms and tone curves the settings library sends at the start of a job.
+  if (!vdtesting::SendJobStartEscapes(hdc, static_cast<DWORD>(jobId), dm)) {
+    AbortDoc(hdc);
+    return Fail(kExitFailed, "the driver refused the job-start colour settings");
+  }
   for (size_t p = 0; p < pages.size(); ++p) {
     if (gStopSignal) break;
     if (!request->quiet)
@@ -378,7 +389,8 @@ const CommandRegistration kRegistration({
     "  --orientation portrait|landscape, --mono | --color, --resolution 300|600|1200\n"
     "  --nup N                        1, 2, 4, 6, 8, 9 or 16 pages per sheet\n"
     "  --pages RANGE                  pages of the whole job (files, then blank pages), e.g. 1-3,5,8-\n"
-    "  --direct | --banding           the driver draws itself, or takes bands\n"
+    "  --direct | --banding           the driver draws itself, or takes bands (the default while\n"
+    "                                 its own drawing hooks are not all there)\n"
     "  --fit                          PDF pages scaled into the printable area, small pictures enlarged\n"
     "  --set FIELD=VALUE              any DEVMODE field by the name 'vdrx devmode' prints (repeatable)\n"
     "  --quiet                        no progress lines\n"
