@@ -249,9 +249,10 @@ void DataCache::Free() {
 }
 
 DataCache& LibraryDataCache() {
-  // Lives until the process ends: the library frees the table at detach, the lock stays usable.
-  static DataCache* cache = new DataCache(kSettingsLibraryCacheRules);
-  return *cache;
+  // One per loaded library: destroyed when the library is unloaded (a library loaded and freed
+  // again for every call of the spooler must not leave a cache behind each time).
+  static DataCache cache(kSettingsLibraryCacheRules);
+  return cache;
 }
 
 void ConfigureDataCache(const DataCacheRules& rules) { LibraryDataCache().SetRules(rules); }
