@@ -1,6 +1,5 @@
 // The DDI hooks of the rendering library, as the engine calls them through the table that
-// DrvEnableDriver returns. Each is defined in the file of the concept it belongs to; the ones
-// still to be built have placeholder bodies in hooks_pending.cpp.
+// DrvEnableDriver returns. Each is defined in the file of the concept it belongs to.
 #pragma once
 
 #include "platform/base/devmode.h"

@@ -616,13 +616,27 @@ TEST_F(PrinterDcDrawing, BandsAndRefusedFillsGiveTheSamePage) {
   }
 }
 
-// A library that dithers solid colours itself is asked to realize each one it draws with; in
-// GDI banding it is asked again in every band the colour reaches.
-TEST_F(PrinterDc, SolidColoursAreRealizedWhenTheLibraryDithersThem) {
+// A library that dithers solid colours itself is asked to realize the colours its palette does
+// not show exactly (in GDI banding again in every band the colour reaches); on an RGB palette
+// every colour is exact and reaches the library as its colour.
+TEST_F(PrinterDc, SolidColoursAreRealizedOnlyWhereThePaletteLacksThem) {
+  struct Case {
+    const char* name;
+    bool indexed;
+    bool banding;
+    long realizations;
+  };
+  const Case kCases[] = {
+      {"RGB palette, direct rendering", false, false, 0},
+      {"RGB palette, GDI banding", false, true, 0},
+      {"black-and-white palette, direct rendering", true, false, 1},
+      {"black-and-white palette, GDI banding", true, true, 2},
+  };
   setOption_("dither-on-realize", 1);
-  for (const auto& [banding, realizations] : {std::pair{false, 1}, std::pair{true, 2}}) {
-    SCOPED_TRACE(banding ? "GDI banding" : "direct rendering");
-    setOption_("banding", banding);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    setOption_("indexed-palette", c.indexed);
+    setOption_("banding", c.banding);
     HDC hdc = Create();
     ASSERT_GT(StartDocument(hdc), 0);
     ASSERT_GT(StartPage(hdc), 0);
@@ -634,9 +648,10 @@ TEST_F(PrinterDc, SolidColoursAreRealizedWhenTheLibraryDithersThem) {
     SelectObject(hdc, old);
     DeleteObject(red);
     const Lines calls = Calls();
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "DrvRealizeBrush hatch=0x800000FF"), realizations);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "DrvRealizeBrush hatch=0x800000FF"), c.realizations);
     ASSERT_TRUE(DeleteDC(hdc));
   }
+  setOption_("indexed-palette", 0);
 }
 
 TEST_F(PrinterDc, ACopyFromTheBandedPageItselfIsRefused) {

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/engine/palette.h"
 #include "platform/engine/surface.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/printer_drawing.h"
@@ -150,11 +151,16 @@ const GDIINFO& PrinterTarget::Capabilities() {
   return device_ ? device_->gdiInfo : none;
 }
 
-// A library that dithers solid colours itself (GCAPS_DITHERONREALIZE) is asked to realize
-// them; the engine's own drawing still uses the nearest palette value.
+// A solid colour reaches the library as its colour when the device palette shows it exactly, as
+// an RGB palette shows every colour: the library then draws it with its own solid-colour path
+// (black text can be laid over the page). Only a colour the palette lacks is offered for
+// realization, to a library that dithers solid colours itself (GCAPS_DITHERONREALIZE).
 BrushDescription PrinterTarget::SolidBrush(COLORREF color) {
   BrushDescription description = DcTarget::SolidBrush(color);
-  if (device_ && (device_->devInfo.flGraphicsCaps & GCAPS_DITHERONREALIZE) != 0) {
+  if (!device_ || (device_->devInfo.flGraphicsCaps & GCAPS_DITHERONREALIZE) == 0) return description;
+  const EnginePalette* palette = PaletteFromHandle(Palette());
+  const bool exact = palette != nullptr && PaletteColor(*palette, description.solidColor) == (color & 0x00FFFFFF);
+  if (!exact) {
     description.reportSolid = false;
     description.realizeHatch = RB_DITHERCOLOR | (color & 0x00FFFFFF);
   }

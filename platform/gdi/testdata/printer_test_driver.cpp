@@ -47,6 +47,7 @@ struct Options {
   bool resetFails = false;
   bool enableFails = false;
   bool ditherOnRealize = false;  // DEVINFO asks for solid colours to be realized
+  bool indexedPalette = false;   // the device palette holds black and white only
   bool columnBands = false;
   FLONG directHooks = HOOK_BITBLT | HOOK_STRETCHBLT | HOOK_TEXTOUT | HOOK_PAINT | HOOK_STROKEPATH | HOOK_FILLPATH |
                       HOOK_STROKEANDFILLPATH | HOOK_COPYBITS | HOOK_STRETCHBLTROP;
@@ -136,6 +137,7 @@ VD_EXPORT void TestDriverSetOption(const char* name, ULONG value) {
   if (option == "reset-fails") options.resetFails = value != 0;
   if (option == "enable-fails") options.enableFails = value != 0;
   if (option == "dither-on-realize") options.ditherOnRealize = value != 0;
+  if (option == "indexed-palette") options.indexedPalette = value != 0;
   if (option == "column-bands") options.columnBands = value != 0;
   if (option == "direct-hooks") options.directHooks = value;
   if (option == "defaults") options = Options{};
@@ -184,7 +186,9 @@ DHPDEV FakeEnablePDEV(DEVMODEW* pdm, LPWSTR, ULONG cPat, HSURF* phsurfPatterns, 
   DEVINFO info{};
   info.iDitherFormat = BMF_24BPP;
   if (options.ditherOnRealize) info.flGraphicsCaps = GCAPS_DITHERONREALIZE;
-  pdev->palette = info.hpalDefault = EngCreatePalette(PAL_RGB, 0, nullptr, 0, 0, 0);
+  ULONG blackAndWhite[2] = {0x000000, 0xFFFFFF};
+  pdev->palette = info.hpalDefault = options.indexedPalette ? EngCreatePalette(PAL_INDEXED, 2, blackAndWhite, 0, 0, 0)
+                                                            : EngCreatePalette(PAL_RGB, 0, nullptr, 0, 0, 0);
   std::memcpy(pdi, &info, std::min<size_t>(cjDevInfo, sizeof(info)));
   for (ULONG i = 0; i < cPat; ++i) phsurfPatterns[i] = nullptr;
   return reinterpret_cast<DHPDEV>(pdev);

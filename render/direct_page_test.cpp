@@ -1,0 +1,281 @@
+// Pages drawn through the printer DC in direct-rendering mode, decoded and compared: the same
+// drawing printed in GDI-banding mode covers each region with about the same ink (the screens of
+// the two paths differ, so not bit for bit); black text over a colour fill overprints when asked;
+// images write the planes, and black-and-white images drawn with SRCAND print four-toner black.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/data_cache.h"
+#include "platform/gdi/blit.h"
+#include "platform/gdi/brush.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/font.h"
+#include "platform/gdi/gdi_test_support.h"
+#include "platform/gdi/pen.h"
+#include "platform/gdi/printer_dc.h"
+#include "platform/gdi/shapes.h"
+#include "platform/gdi/text.h"
+#include "platform/spooler/jobs.h"
+#include "platform/spooler/printers.h"
+#include "render/render_fixture.h"
+#include "render/stream_reader_test_support.h"
+#include "testing/driver_fixture.h"
+#include "testing/job_start_escapes.h"
+
+namespace vdrender {
+namespace {
+
+using namespace streamtest;
+
+struct Decoded {
+  uint32_t width = 0, height = 0;
+  std::vector<std::vector<uint8_t>> planes;  // C, M, Y, K, or K alone
+  POINT offset{};                            // the device surface's origin on the raster
+
+  bool Ink(int plane, LONG x, LONG y) const {
+    const size_t index = static_cast<size_t>(y) * (width / 8) + static_cast<size_t>(x) / 8;
+    return index < planes[plane].size() && (planes[plane][index] & (0x80 >> (x % 8))) != 0;
+  }
+  // Ink coverage of a rectangle given in page (device surface) coordinates.
+  double Coverage(int plane, const RECT& r) const {
+    size_t inked = 0, all = 0;
+    for (LONG y = r.top; y < r.bottom; ++y) {
+      for (LONG x = r.left; x < r.right; ++x, ++all) inked += Ink(plane, x + offset.x, y + offset.y) ? 1 : 0;
+    }
+    return all ? double(inked) / double(all) : 0.0;
+  }
+};
+
+class DirectPageTest : public RendererTest {
+ protected:
+  void SetUp() override {
+    RendererTest::SetUp();
+    if (HasFatalFailure()) return;
+    // The job-start escapes load the colour-module cache from the system folder.
+    auto system = vdplatform::HostPath(vdplatform::kSystemFolder);
+    ASSERT_TRUE(system.has_value());
+    std::filesystem::create_directories(*system);
+    for (const char* name : {"VDRKCMSC.so", "VDRKCMSU.so"}) {
+      std::filesystem::copy_file(vdtesting::BuiltDriverFolder() / name, *system / name,
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+    vdtesting::InstallTestFonts();
+  }
+
+  // One page drawn by `draw`, in direct rendering or GDI banding, decoded.
+  template <typename Draw>
+  Decoded PrintPage(vdcore::DRIVER_DEVMODE dm, bool banding, Draw draw) {
+    Decoded out;
+    EXPECT_TRUE(vdplatform::SetPrinterSink(name_, vdplatform::PrinterSink::ToMemory()));
+    if (banding) {
+      dm.dmPrivate.wBlackFinish |= 0x100;
+    } else {
+      dm.dmPrivate.wBlackFinish &= ~0x100;
+    }
+    HDC dc = CreateDCW(nullptr, reinterpret_cast<LPCWSTR>(name_.c_str()), nullptr, &dm.dmPublic);
+    EXPECT_NE(dc, nullptr);
+    if (dc == nullptr) return out;
+    DOCINFOW info{sizeof(DOCINFOW), reinterpret_cast<LPCWSTR>(u"direct"), nullptr, nullptr, 0};
+    const int job = StartDocW(dc, &info);
+    EXPECT_GT(job, 0);
+    EXPECT_TRUE(vdtesting::SendJobStartEscapes(dc, static_cast<DWORD>(job), dm));
+    out.offset.x = GetDeviceCaps(dc, PHYSICALOFFSETX);
+    out.offset.y = GetDeviceCaps(dc, PHYSICALOFFSETY);
+    EXPECT_GT(StartPage(dc), 0);
+    draw(dc);
+    EXPECT_GT(EndPage(dc), 0);
+    EXPECT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+    const std::vector<uint8_t> bytes =
+        vdplatform::ReadJobBytes(static_cast<DWORD>(job)).value_or(std::vector<uint8_t>{});
+    const JobRecord record = ReadJob(bytes);
+    EXPECT_EQ(record.error, "");
+    EXPECT_EQ(record.pages.size(), 1u);
+    if (record.pages.size() != 1) return out;
+    for (const PlaneRecord& plane : record.pages[0].planes) {
+      auto bits = PlaneBits(plane);
+      EXPECT_TRUE(bits.has_value());
+      out.width = plane.width;
+      out.height = plane.height;
+      out.planes.push_back(bits.value_or(std::vector<uint8_t>{}));
+    }
+    return out;
+  }
+
+  vdcore::DRIVER_DEVMODE ColourDevmode() {
+    vdcore::DRIVER_DEVMODE dm = DefaultDevmode();
+    dm.dmPublic.dmColor = DMCOLOR_COLOR;
+    dm.dmPrivate.wColorPrint = 1;
+    return dm;
+  }
+};
+
+void Fill(HDC dc, const RECT& r, COLORREF color) {
+  HBRUSH brush = CreateSolidBrush(color);
+  FillRect(dc, &r, brush);
+  DeleteObject(brush);
+}
+
+// A 24-bit top-down picture: a colour ramp left to right, or black and white halves.
+std::vector<BYTE> Picture(LONG width, LONG height, bool blackAndWhite, BITMAPINFO* info) {
+  *info = BITMAPINFO{};
+  info->bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, -height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  const LONG rowBytes = (width * 3 + 3) / 4 * 4;
+  std::vector<BYTE> bits(static_cast<size_t>(rowBytes) * height);
+  for (LONG y = 0; y < height; ++y) {
+    for (LONG x = 0; x < width; ++x) {
+      BYTE* p = &bits[static_cast<size_t>(y) * rowBytes + static_cast<size_t>(x) * 3];
+      if (blackAndWhite) {
+        p[0] = p[1] = p[2] = x < width / 2 ? 0 : 255;
+      } else {
+        p[0] = static_cast<BYTE>(255 * x / width);        // blue
+        p[1] = static_cast<BYTE>(255 * y / height);       // green
+        p[2] = static_cast<BYTE>(255 - 255 * x / width);  // red
+      }
+    }
+  }
+  return bits;
+}
+
+// The drawing both modes print: colour patches, a stretched image, text, lines and a polygon.
+struct Layout {
+  LONG unit = 0;
+  std::vector<RECT> regions;
+};
+
+void DrawSampler(HDC dc, Layout& layout) {
+  const LONG u = GetDeviceCaps(dc, HORZRES) / 12;
+  layout.unit = u;
+  const COLORREF colours[] = {RGB(0, 255, 255), RGB(255, 0, 255), RGB(255, 255, 0), RGB(0, 0, 0), RGB(200, 60, 30)};
+  for (LONG k = 0; k < 5; ++k) {
+    const RECT r{u + 2 * k * u, u, 2 * u + 2 * k * u, 2 * u};
+    Fill(dc, r, colours[k]);
+    layout.regions.push_back(r);
+  }
+  BITMAPINFO info;
+  const std::vector<BYTE> bits = Picture(64, 48, false, &info);
+  const RECT image{u, 3 * u, 5 * u, 6 * u};
+  StretchDIBits(dc, image.left, image.top, image.right - image.left, image.bottom - image.top, 0, 0, 64, 48,
+                bits.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+  layout.regions.push_back(image);
+  HFONT font = CreateFontW(-u / 2, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0, reinterpret_cast<LPCWSTR>(u"DejaVu Sans"));
+  HGDIOBJ oldFont = SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(0, 0, 200));
+  TextOutW(dc, 6 * u, 3 * u, reinterpret_cast<LPCWSTR>(u"Direct"), 6);
+  layout.regions.push_back(RECT{6 * u, 3 * u, 10 * u, 4 * u});
+  SelectObject(dc, oldFont);
+  DeleteObject(font);
+  HPEN pen = CreatePen(PS_SOLID, 0, RGB(0, 0, 0));
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  for (LONG k = 0; k < 40; ++k) {
+    MoveToEx(dc, 6 * u, 5 * u + k * u / 40, nullptr);
+    LineTo(dc, 10 * u, 5 * u + k * u / 40 + u / 2);
+  }
+  layout.regions.push_back(RECT{6 * u, 5 * u, 10 * u, 6 * u + u / 2});
+  HBRUSH green = CreateSolidBrush(RGB(0, 160, 0));
+  HGDIOBJ oldBrush = SelectObject(dc, green);
+  const POINT triangle[] = {{u, 7 * u}, {5 * u, 7 * u}, {3 * u, 10 * u}};
+  Polygon(dc, triangle, 3);
+  layout.regions.push_back(RECT{2 * u, 7 * u + u / 4, 4 * u, 8 * u});
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+  DeleteObject(green);
+  DeleteObject(pen);
+}
+
+TEST_F(DirectPageTest, APagePrintsAlikeInBothSurfaceModes) {
+  OpenPrinter(models_.front());
+  const vdcore::DRIVER_DEVMODE dm = ColourDevmode();
+  Layout direct, banded;
+  const Decoded a = PrintPage(dm, false, [&](HDC dc) { DrawSampler(dc, direct); });
+  const Decoded b = PrintPage(dm, true, [&](HDC dc) { DrawSampler(dc, banded); });
+  ASSERT_EQ(a.planes.size(), 4u);
+  ASSERT_EQ(b.planes.size(), 4u);
+  ASSERT_EQ(direct.regions.size(), banded.regions.size());
+  double inked = 0;
+  for (size_t r = 0; r < direct.regions.size(); ++r) {
+    for (int ink = 0; ink < 4; ++ink) {
+      const double ca = a.Coverage(ink, direct.regions[r]), cb = b.Coverage(ink, banded.regions[r]);
+      EXPECT_NEAR(ca, cb, 0.12) << "region " << r << " ink " << ink;
+      inked += ca;
+    }
+  }
+  EXPECT_GT(inked, 2.0);  // the page is not blank
+  // Outside the drawing both are white.
+  const RECT margin{0, 11 * direct.unit, 12 * direct.unit, 11 * direct.unit + direct.unit / 2};
+  for (int ink = 0; ink < 4; ++ink) EXPECT_EQ(a.Coverage(ink, margin), 0.0);
+}
+
+TEST_F(DirectPageTest, BlackTextOverAColourFillOverprintsWhenAsked) {
+  OpenPrinter(models_.front());
+  for (bool overprint : {true, false}) {
+    SCOPED_TRACE(overprint ? "overprint" : "no overprint");
+    vdcore::DRIVER_DEVMODE dm = ColourDevmode();
+    dm.dmPrivate.wOverPrint = overprint ? 1 : 0;
+    RECT box{};
+    const Decoded page = PrintPage(dm, false, [&](HDC dc) {
+      const LONG u = GetDeviceCaps(dc, HORZRES) / 12;
+      box = RECT{u, u, 9 * u, 3 * u};
+      Fill(dc, box, RGB(0, 255, 255));
+      HFONT font = CreateFontW(-2 * u, 0, 0, 0, 900, 0, 0, 0, 0, 0, 0, 0, 0, reinterpret_cast<LPCWSTR>(u"DejaVu Sans"));
+      HGDIOBJ old = SelectObject(dc, font);
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, RGB(0, 0, 0));
+      TextOutW(dc, u, u, reinterpret_cast<LPCWSTR>(u"MMMM"), 4);
+      SelectObject(dc, old);
+      DeleteObject(font);
+    });
+    ASSERT_EQ(page.planes.size(), 4u);
+    // Where the glyphs put black, cyan stays under them only with overprint.
+    size_t black = 0, cyanUnderBlack = 0;
+    for (LONG y = box.top; y < box.bottom; ++y) {
+      for (LONG x = box.left; x < box.right; ++x) {
+        if (!page.Ink(PLANE_BLACK, x + page.offset.x, y + page.offset.y)) continue;
+        ++black;
+        cyanUnderBlack += page.Ink(PLANE_CYAN, x + page.offset.x, y + page.offset.y) ? 1 : 0;
+      }
+    }
+    ASSERT_GT(black, 1000u);
+    const double share = double(cyanUnderBlack) / double(black);
+    if (overprint) {
+      EXPECT_GT(share, 0.6);
+    } else {
+      EXPECT_LT(share, 0.3);
+    }
+  }
+}
+
+TEST_F(DirectPageTest, ImagesInkThePlanesAndBlackAndWhiteSrcAndPrintsFourTonerBlack) {
+  OpenPrinter(models_.front());
+  BITMAPINFO rampInfo, bwInfo;
+  const std::vector<BYTE> ramp = Picture(32, 32, false, &rampInfo), bw = Picture(32, 32, true, &bwInfo);
+  RECT copy{}, anded{};
+  const Decoded page = PrintPage(ColourDevmode(), false, [&](HDC dc) {
+    const LONG u = GetDeviceCaps(dc, HORZRES) / 12;
+    copy = RECT{u, u, 3 * u, 3 * u};
+    anded = RECT{4 * u, u, 6 * u, 3 * u};
+    StretchDIBits(dc, copy.left, copy.top, 2 * u, 2 * u, 0, 0, 32, 32, ramp.data(), &rampInfo, DIB_RGB_COLORS, SRCCOPY);
+    StretchDIBits(dc, anded.left, anded.top, 2 * u, 2 * u, 0, 0, 32, 32, bw.data(), &bwInfo, DIB_RGB_COLORS, SRCAND);
+  });
+  ASSERT_EQ(page.planes.size(), 4u);
+  double copied = 0;
+  for (int ink = 0; ink < 4; ++ink) copied += page.Coverage(ink, copy);
+  EXPECT_GT(copied, 0.5);
+  // The black half of the SRCAND image has all four toners; the white half none.
+  const LONG half = (anded.right - anded.left) / 2;
+  const RECT blackHalf{anded.left + 4, anded.top + 4, anded.left + half - 4, anded.bottom - 4};
+  const RECT whiteHalf{anded.left + half + 4, anded.top + 4, anded.right - 4, anded.bottom - 4};
+  for (int ink = 0; ink < 4; ++ink) {
+    EXPECT_GT(page.Coverage(ink, blackHalf), 0.9) << "ink " << ink;
+    EXPECT_LT(page.Coverage(ink, whiteHalf), 0.01) << "ink " << ink;
+  }
+}
+
+}  // namespace
+}  // namespace vdrender

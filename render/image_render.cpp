@@ -1,0 +1,231 @@
+// Source conversion, screening and plane combination of images and pattern fills.
+#include "render/image_render.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/engine/xlate.h"
+#include "render/color_binding.h"
+#include "render/imposition.h"
+#include "render/ink_codes.h"
+#include "render/page_planes.h"
+#include "render/screen_sets.h"
+#include "render/surface_pixels.h"
+
+namespace vdrender {
+namespace {
+
+// A red-first 24-bit picture in raster orientation, rows padded to 4 bytes.
+struct RasterPicture {
+  GlobalBuffer bits;
+  LONG width = 0, height = 0, rowBytes = 0;
+  bool blackAndWhite = true;  // every pixel pure black or pure white
+};
+
+LONG RowBytes24(LONG width) { return (width * 3 + 3) / 4 * 4; }
+
+// Where source pixel (sx, sy) of a w x h region lands in the turned picture: the logical axes
+// of the page transform, stepped by one pixel each.
+struct Turn {
+  LONG xx, xy, yx, yy;  // picture step for a source step in x and in y
+  LONG offX, offY;
+};
+
+Turn TurnOf(const PageTransform& t, LONG w, LONG h) {
+  auto sign = [](LONG v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); };
+  Turn turn{sign(t.axisX.x), sign(t.axisX.y), sign(t.axisY.x), sign(t.axisY.y), 0, 0};
+  turn.offX = (turn.xx < 0 ? w - 1 : 0) + (turn.yx < 0 ? h - 1 : 0);
+  turn.offY = (turn.xy < 0 ? w - 1 : 0) + (turn.yy < 0 ? h - 1 : 0);
+  return turn;
+}
+
+void PutPixel(RasterPicture& picture, LONG px, LONG py, ULONG value) {
+  BYTE* p = picture.bits.get() + static_cast<size_t>(py) * picture.rowBytes + static_cast<size_t>(px) * 3;
+  p[0] = static_cast<BYTE>(value);
+  p[1] = static_cast<BYTE>(value >> 8);
+  p[2] = static_cast<BYTE>(value >> 16);
+  const ULONG rgb = value & 0xFFFFFF;
+  if (rgb != 0 && rgb != 0xFFFFFF) picture.blackAndWhite = false;
+}
+
+template <typename Sample>
+bool BuildPicture(const PageTransform& transform, LONG w, LONG h, Sample sample, RasterPicture& picture) {
+  if (w <= 0 || h <= 0) return false;
+  const bool swapped = transform.Swapped();
+  picture.width = swapped ? h : w;
+  picture.height = swapped ? w : h;
+  picture.rowBytes = RowBytes24(picture.width);
+  picture.bits = GlobalBuffer(static_cast<size_t>(picture.rowBytes) * picture.height);
+  if (!picture.bits) return false;
+  const Turn turn = TurnOf(transform, w, h);
+  for (LONG sy = 0; sy < h; ++sy) {
+    for (LONG sx = 0; sx < w; ++sx) {
+      const LONG px = turn.offX + sx * turn.xx + sy * turn.yx, py = turn.offY + sx * turn.xy + sy * turn.yy;
+      PutPixel(picture, px, py, sample(sx, sy));
+    }
+  }
+  return true;
+}
+
+BITMAPINFO PictureInfo(const RasterPicture& picture) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = picture.width;
+  info.bmiHeader.biHeight = -picture.height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB_BYTEORDER;
+  info.bmiHeader.biSizeImage = static_cast<DWORD>(picture.rowBytes * picture.height);
+  return info;
+}
+
+// Screens the picture, stretched onto raster rectangle `dest`, through raster clip `clip` (inside
+// the planes) and combines it by `pair`.
+bool ScreenPicture(PDEV& pdev, const RasterPicture& picture, HANDLE transform, const RECTL& dest, const RECTL& clip,
+                   uint16_t pair, const FillMask* mask, bool fourTonerBlack) {
+  const PagePlanes page = PagePlanesOf(pdev);
+  const bool color = IsColorJob(pdev);
+  ScreenSet screens = pdev.screens[color ? SCREEN_COLOR : SCREEN_MONO];
+  if (!ScreenSetValid(screens)) return true;  // nothing can be screened before the screens arrive
+  SetScreenPhase(screens, clip.left, clip.top);
+  const BITMAPINFO info = PictureInfo(picture);
+  const RECTL source{0, 0, picture.width, picture.height};
+
+  if (color && pair == PAIR_SRCCOPY && mask == nullptr && !fourTonerBlack) {
+    PlaneSet planes{page.bounds.right, page.bounds.bottom, page.rowBytes, 4, 1, {}};
+    for (int k = 0; k < PLANE_COUNT; ++k) planes.plane[k] = page.plane[k];
+    pdev.dwColorUsed |=
+        ScreenBitmapIntoPlanes(pdev, transform, picture.bits.get(), &info, source, dest, planes, clip, screens) & 0x1E;
+    return true;
+  }
+
+  const LONG width = clip.right - clip.left, height = clip.bottom - clip.top;
+  const LONG rowBytes = (width + 31) / 32 * 4;
+  GlobalBuffer temp(static_cast<size_t>(rowBytes) * height * PLANE_COUNT);
+  if (!temp) return false;
+  TemporaryPlanes planes{{}, rowBytes};
+  PlaneSet set{width, height, rowBytes, color ? 4 : 1, 1, {}};
+  for (int k = 0; k < PLANE_COUNT; ++k) {
+    planes.plane[k] = temp.get() + static_cast<size_t>(k) * rowBytes * height;
+    set.plane[k] = planes.plane[k];
+  }
+  const RECTL localDest{dest.left - clip.left, dest.top - clip.top, dest.right - clip.left, dest.bottom - clip.top};
+  const RECTL localClip{0, 0, width, height};
+  const DWORD used =
+      ScreenBitmapIntoPlanes(pdev, transform, picture.bits.get(), &info, source, localDest, set, localClip, screens);
+  pdev.dwColorUsed |= used & 0x1E;
+  if (fourTonerBlack && color) {
+    // The black of a black-and-white image prints with all four toners.
+    const size_t bytes = static_cast<size_t>(rowBytes) * height;
+    const WORD finish = pdev.dm.dmPrivate.wBlackFinish;
+    if ((finish & 0x02) != 0 && (finish & 0x20) == 0) {
+      for (size_t i = 0; i < bytes; ++i) {
+        planes.plane[PLANE_BLACK][i] |= planes.plane[0][i] | planes.plane[1][i] | planes.plane[2][i];
+      }
+    }
+    for (int k = 0; k < PLANE_BLACK; ++k) std::memcpy(planes.plane[k], planes.plane[PLANE_BLACK], bytes);
+    pdev.bUcrFlag = TRUE;
+    if (used & TCR_BLACK) pdev.dwColorUsed |= 0x1E;
+  }
+  CombinePlanes(page, clip, planes, pair, mask);
+  return true;
+}
+
+}  // namespace
+
+bool ImageSupported(ULONG sourceFormat, uint16_t pair, bool hasMask) {
+  if (BitsPerPixel(sourceFormat) == 0) return false;
+  const uint8_t high = static_cast<uint8_t>(pair >> 8), low = static_cast<uint8_t>(pair);
+  if (pair <= 0xFF || low == 0 || CodeUsesBrush(high) || CodeUsesBrush(low)) return false;
+  return high == low || hasMask;
+}
+
+bool BrushFillSupported(uint16_t pair, bool hasMask) {
+  const uint8_t high = static_cast<uint8_t>(pair >> 8), low = static_cast<uint8_t>(pair);
+  if (pair <= 0xFF) return false;
+  auto brushOrNoSource = [](uint8_t code) { return (code & 0x08) != 0 || CodeUsesBrush(code); };
+  if (!brushOrNoSource(high) || !brushOrNoSource(low)) return false;
+  return high == low || hasMask;
+}
+
+bool RenderImage(PDEV& pdev, const ImageCall& call, const std::vector<RECTL>& logicalClips) {
+  const PagePlanes page = PagePlanesOf(pdev);
+  const PageTransform transform = PageTransformOf(pdev);
+  const RECTL src = call.sourceRect;
+  const LONG w = src.right - src.left, h = src.bottom - src.top;
+  if (w <= 0 || h <= 0 || RectEmpty(call.targetRect)) return true;
+  const RECTL dest = OrderedRect(MapRectNoClamp(pdev, call.targetRect));
+
+  // Only the clip rectangles that reach the planes are drawn; nothing to draw reads nothing.
+  std::vector<RECTL> clips;
+  for (const RECTL& logical : logicalClips) {
+    const RECTL inTarget = IntersectRect(logical, call.targetRect);
+    if (RectEmpty(inTarget)) continue;
+    const RECTL raster = IntersectRect(IntersectRect(OrderedRect(MapRectNoClamp(pdev, inTarget)), dest), page.bounds);
+    if (!RectEmpty(raster)) clips.push_back(raster);
+  }
+  if (clips.empty()) return true;
+
+  RasterPicture picture;
+  const bool oneBit = call.source->iBitmapFormat == BMF_1BPP;
+  if (!BuildPicture(
+          transform, w, h,
+          [&](LONG sx, LONG sy) {
+            return XLATEOBJ_iXlate(call.xlate, ReadSourcePixel(call.source, src.left + sx, src.top + sy));
+          },
+          picture)) {
+    return false;
+  }
+  const bool fourTonerBlack = call.pair == PAIR_SRCAND && picture.blackAndWhite;
+  const HANDLE transformHandle = (oneBit || fourTonerBlack) ? pdev.color.hTransformB : pdev.color.hTransformA;
+  for (const RECTL& clip : clips) {
+    if (!ScreenPicture(pdev, picture, transformHandle, dest, clip, call.pair, call.mask, fourTonerBlack)) return false;
+  }
+  return true;
+}
+
+bool FillPattern(PDEV& pdev, const RBRUSH& brush, const RECTL& rect, POINTL brushOrigin, uint16_t pair,
+                 const FillMask* mask) {
+  const PagePlanes page = PagePlanesOf(pdev);
+  const RECTL raster = IntersectRect(OrderedRect(MapRectNoClamp(pdev, rect)), page.bounds);
+  if (RectEmpty(raster)) return true;
+  const BYTE* bits = BrushPattern(brush);
+  if (bits == nullptr) return true;
+  // Patterns wider than 5 pixels grow with the resolution (and the hatch-size setting).
+  LONG factor = 1;
+  if (brush.cxPattern > 5) {
+    factor = pdev.dm.dmPrivate.wHbrMode > 0 ? pdev.dm.dmPrivate.wHbrMode : 1;
+    if ((pdev.dm.dmPrivate.wImageEscFlags & 0x08) == 0 && pdev.wResolution >= 300) factor *= pdev.wResolution / 300;
+  }
+  const ULONG bpp = BitsPerPixel(brush.iStoredFormat);
+  const ULONG* palette = BrushPalette(brush);
+  auto sample = [&](LONG x, LONG y) -> ULONG {
+    LONG px = (x - brushOrigin.x) / factor % brush.cxPattern, py = (y - brushOrigin.y) / factor % brush.cyPattern;
+    if (px < 0) px += brush.cxPattern;
+    if (py < 0) py += brush.cyPattern;
+    const BYTE* row = bits + static_cast<size_t>(py) * brush.cbPatternRow;
+    if (bpp == 24) return row[3 * px] | (row[3 * px + 1] << 8) | (static_cast<ULONG>(row[3 * px + 2]) << 16);
+    ULONG index = 0;
+    if (bpp == 1) index = (row[px / 8] >> (7 - px % 8)) & 1;
+    if (bpp == 4) index = (px % 2 == 0) ? row[px / 2] >> 4 : row[px / 2] & 0x0F;
+    if (bpp == 8) index = row[px];
+    return (palette != nullptr && index < brush.cPalette) ? palette[index] : (index ? 0xFFFFFF : 0);
+  };
+  // The picture covers the raster rectangle; its pixels are sampled at their logical positions.
+  const PageTransform transform = PageTransformOf(pdev);
+  const POINTL a = transform.Backward(raster.left, raster.top);
+  const POINTL b = transform.Backward(raster.right - 1, raster.bottom - 1);
+  const RECTL logical{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1};
+  RasterPicture picture;
+  if (!BuildPicture(
+          transform, logical.right - logical.left, logical.bottom - logical.top,
+          [&](LONG sx, LONG sy) { return sample(logical.left + sx, logical.top + sy); }, picture)) {
+    return false;
+  }
+  const RECTL dest = OrderedRect(MapRectNoClamp(pdev, logical));
+  const HANDLE transformHandle = bpp == 1 ? pdev.color.hTransformB : pdev.color.hTransformA;
+  // The screened pattern takes the brush's place in the pair's codes.
+  return ScreenPicture(pdev, picture, transformHandle, dest, IntersectRect(raster, dest), pair, mask, false);
+}
+
+}  // namespace vdrender
