@@ -125,20 +125,23 @@ BOOL DirectBitBlt(PDEV& pdev, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, X
       mask.mask = &black.so;
     }
     return DirectBrushFill(pdev, pco, trg, &mask, pbo, pptlBrush,
-                           MergeState(pdev) ? PAIR_MERGE : InkCodePair(kBrushThroughMask));
+                           MergeState(pdev) ? PAIR_INK_ADDED_THROUGH_MASK : InkCodePair(kBrushThroughMask));
   }
 
-  const uint16_t pair = MergeState(pdev) ? PAIR_MERGE : InkCodePair(rop4);
   const FillMask* maskUsed = nullptr;
   if (psoMask != nullptr) {
     mask.mask = psoMask;
     mask.maskOrigin = pptlMask != nullptr ? *pptlMask : POINTL{0, 0};
     maskUsed = &mask;
   }
-  const bool readsSource =
-      CodeUsesSource(static_cast<uint8_t>(pair >> 8)) && !CodeUsesBrush(static_cast<uint8_t>(pair >> 8));
+  // The merge state adds ink; through a mask only where the mask is set, so that text and masked
+  // fills do not ink their whole rectangle.
+  const uint16_t pair = MergeState(pdev) ? (maskUsed ? PAIR_INK_ADDED_THROUGH_MASK : PAIR_MERGE) : InkCodePair(rop4);
+  // In the merge state a copy adds its source's ink to the page.
+  const uint8_t high = static_cast<uint8_t>(pair >> 8);
+  const bool readsSource = CodeUsesSource(high) && (!CodeUsesBrush(high) || MergeState(pdev));
   if (psoSrc != nullptr && readsSource) {
-    const bool merged = pair == PAIR_MERGE;
+    const bool merged = pair == PAIR_MERGE || pair == PAIR_INK_ADDED_THROUGH_MASK;
     if (!merged && !ImageSupported(psoSrc->iBitmapFormat, pair, maskUsed != nullptr)) return FALSE;
     if (merged && BitsPerPixel(psoSrc->iBitmapFormat) == 0) return FALSE;
     const POINTL at = pptlSrc != nullptr ? *pptlSrc : POINTL{0, 0};

@@ -22,6 +22,7 @@
 #include "host/commands/devmode_fields.h"
 #include "host/commands/root.h"
 #include "host/print/document.h"
+#include "host/print/test_page.h"
 #include "platform/base/machine.h"
 #include "platform/base/unicode.h"
 #include "platform/gdi/gdi.h"
@@ -97,6 +98,7 @@ struct Request {
   std::optional<int> resolution;
   print::DrawOptions draw;
   bool quiet = false;
+  bool testPage = false;  // the built-in test page first
 };
 
 // Turns the options into DEVMODE field settings, the way the property pages set them.
@@ -109,7 +111,8 @@ std::optional<Request> ReadRequest(const ParsedArguments& parsed, std::string& e
     if (!count) return error = "--blank takes a number of pages from 0 to 10000", std::nullopt;
     request.blankPages = static_cast<size_t>(*count);
   }
-  if (request.files.empty() && request.blankPages == 0) {
+  request.testPage = parsed.Flag("--test-page");
+  if (request.files.empty() && request.blankPages == 0 && !request.testPage) {
     return error = "give files to print, or --blank N (see vdrx print --help)", std::nullopt;
   }
   if (auto value = parsed.Value("--copies")) {
@@ -200,11 +203,11 @@ struct OutputFile {
 
 int RunPrint(const std::vector<std::string>& args) {
   std::string error;
-  auto parsed =
-      ParseArguments(args,
-                     {"--printer", "--out", "--blank", "--copies", "--duplex", "--paper", "--orientation",
-                      "--resolution", "--nup", "--pages", "--set"},
-                     {"--collate", "--mono", "--color", "--direct", "--banding", "--fit", "--quiet"}, error, {"--set"});
+  auto parsed = ParseArguments(
+      args,
+      {"--printer", "--out", "--blank", "--copies", "--duplex", "--paper", "--orientation", "--resolution", "--nup",
+       "--pages", "--set"},
+      {"--collate", "--mono", "--color", "--direct", "--banding", "--fit", "--quiet", "--test-page"}, error, {"--set"});
   if (!parsed) return Fail(kExitUsage, error);
   const auto printerOption = parsed->Value("--printer");
   if (!printerOption) return Fail(kExitUsage, "'print' needs --printer NAME");
@@ -220,6 +223,10 @@ int RunPrint(const std::vector<std::string>& args) {
     std::unique_ptr<print::Document> document = print::LoadDocument(file, error);
     if (!document) return Fail(kExitFailed, error);
     documents.push_back(std::move(document));
+  }
+  if (request->testPage) {
+    documents.insert(documents.begin(), print::MakeTestPageDocument());
+    request->files.insert(request->files.begin(), "test page");
   }
   if (int status = UseRoot(true); status != kExitOk) return status;
   vdplatform::Machine().applicationPath = std::u16string(vdplatform::kDriverFolder) + u"\\vdrx.exe";
@@ -382,6 +389,7 @@ const CommandRegistration kRegistration({
     "print PDF, PNG, JPEG and text files to a printer's byte stream",
     "Draws every page through the printer DC as an application does and writes the printer's\n"
     "byte stream to FILE (or standard output with -), which appears only when the job is done.\n"
+    "  --test-page                    the built-in test page before the files (or alone)\n"
     "  --blank N                      N blank pages after the files (or alone)\n"
     "  --copies N, --collate          copies, collated by the printer\n"
     "  --duplex long|short            two-sided, bound on the long or short edge\n"
