@@ -160,7 +160,9 @@ TileGrid StretchTileGrid(LONG width, LONG height, DWORD division) {
   const LONGLONG w = std::abs(static_cast<LONGLONG>(width)), h = std::abs(static_cast<LONGLONG>(height));
   TileGrid grid{1, 1};
   if (division == 0 || w * h <= division) return grid;
-  while (h * (w / grid.columns) / grid.rows > division) {
+  // The largest tile, edges rounded up, decides: with plain quotients a tile could pass the limit.
+  auto largest = [&] { return ((w + grid.columns - 1) / grid.columns) * ((h + grid.rows - 1) / grid.rows); };
+  while (largest() > static_cast<LONGLONG>(division)) {
     if (h / grid.rows < w / grid.columns) {
       ++grid.columns;
     } else {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/data_cache.h"
+#include "host/print/test_page.h"
 #include "platform/gdi/blit.h"
 #include "platform/gdi/brush.h"
 #include "platform/gdi/dc.h"
@@ -107,10 +108,15 @@ class DirectPageTest : public RendererTest {
     return out;
   }
 
+  // A colour job whose transform B matches colours: by default the job-start escapes make B
+  // black-only, and solid colours, text and 1-bit pictures then print in black alone.
   vdcore::DRIVER_DEVMODE ColourDevmode() {
     vdcore::DRIVER_DEVMODE dm = DefaultDevmode();
     dm.dmPublic.dmColor = DMCOLOR_COLOR;
     dm.dmPrivate.wColorPrint = 1;
+    dm.dmPrivate.wColorManual = 1;
+    dm.dmPrivate.wBlackFinish |= 0x2;
+    dm.dmPrivate.wBlackFinish &= static_cast<WORD>(~0x4u);
     return dm;
   }
 };
@@ -142,87 +148,40 @@ std::vector<BYTE> Picture(LONG width, LONG height, bool blackAndWhite, BITMAPINF
   return bits;
 }
 
-// The drawing both modes print: colour patches, a stretched image, text, lines and a polygon.
-struct Layout {
-  LONG unit = 0;
-  std::vector<RECT> regions;
-};
-
-void DrawSampler(HDC dc, Layout& layout) {
-  const LONG u = GetDeviceCaps(dc, HORZRES) / 12;
-  layout.unit = u;
-  const COLORREF colours[] = {RGB(0, 255, 255), RGB(255, 0, 255), RGB(255, 255, 0), RGB(0, 0, 0), RGB(200, 60, 30)};
-  for (LONG k = 0; k < 5; ++k) {
-    const RECT r{u + 2 * k * u, u, 2 * u + 2 * k * u, 2 * u};
-    Fill(dc, r, colours[k]);
-    layout.regions.push_back(r);
-  }
-  BITMAPINFO info;
-  const std::vector<BYTE> bits = Picture(64, 48, false, &info);
-  const RECT image{u, 3 * u, 5 * u, 6 * u};
-  StretchDIBits(dc, image.left, image.top, image.right - image.left, image.bottom - image.top, 0, 0, 64, 48,
-                bits.data(), &info, DIB_RGB_COLORS, SRCCOPY);
-  layout.regions.push_back(image);
-  HFONT font = CreateFontW(-u / 2, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0, reinterpret_cast<LPCWSTR>(u"DejaVu Sans"));
-  HGDIOBJ oldFont = SelectObject(dc, font);
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, RGB(0, 0, 200));
-  TextOutW(dc, 6 * u, 3 * u, reinterpret_cast<LPCWSTR>(u"Direct"), 6);
-  layout.regions.push_back(RECT{6 * u, 3 * u, 10 * u, 4 * u});
-  SelectObject(dc, oldFont);
-  DeleteObject(font);
-  HPEN pen = CreatePen(PS_SOLID, 0, RGB(0, 0, 0));
-  HGDIOBJ oldPen = SelectObject(dc, pen);
-  for (LONG k = 0; k < 40; ++k) {
-    MoveToEx(dc, 6 * u, 5 * u + k * u / 40, nullptr);
-    LineTo(dc, 10 * u, 5 * u + k * u / 40 + u / 2);
-  }
-  layout.regions.push_back(RECT{6 * u, 5 * u, 10 * u, 6 * u + u / 2});
-  HBRUSH green = CreateSolidBrush(RGB(0, 160, 0));
-  HGDIOBJ oldBrush = SelectObject(dc, green);
-  const POINT triangle[] = {{u, 7 * u}, {5 * u, 7 * u}, {3 * u, 10 * u}};
-  Polygon(dc, triangle, 3);
-  layout.regions.push_back(RECT{2 * u, 7 * u + u / 4, 4 * u, 8 * u});
-  SelectObject(dc, oldBrush);
-  SelectObject(dc, oldPen);
-  DeleteObject(green);
-  DeleteObject(pen);
-}
-
-TEST_F(DirectPageTest, APagePrintsAlikeInBothSurfaceModes) {
+TEST_F(DirectPageTest, TheTestPagePrintsAlikeInBothSurfaceModes) {
   OpenPrinter(models_.front());
   const vdcore::DRIVER_DEVMODE dm = ColourDevmode();
-  Layout direct, banded;
-  const Decoded a = PrintPage(dm, false, [&](HDC dc) { DrawSampler(dc, direct); });
-  const Decoded b = PrintPage(dm, true, [&](HDC dc) { DrawSampler(dc, banded); });
+  std::vector<vdrx::print::TestPageRegion> direct, banded;
+  const Decoded a =
+      PrintPage(dm, false, [&](HDC dc) { direct = vdrx::print::DrawTestPage(dc, vdrx::print::PageAreaOf(dc)); });
+  const Decoded b =
+      PrintPage(dm, true, [&](HDC dc) { banded = vdrx::print::DrawTestPage(dc, vdrx::print::PageAreaOf(dc)); });
   ASSERT_EQ(a.planes.size(), 4u);
   ASSERT_EQ(b.planes.size(), 4u);
-  ASSERT_EQ(direct.regions.size(), banded.regions.size());
-  double inked = 0;
-  for (size_t r = 0; r < direct.regions.size(); ++r) {
+  ASSERT_EQ(direct.size(), banded.size());
+  ASSERT_FALSE(direct.empty());
+  for (size_t r = 0; r < direct.size(); ++r) {
+    double inked = 0;
     for (int ink = 0; ink < 4; ++ink) {
-      const double ca = a.Coverage(ink, direct.regions[r]), cb = b.Coverage(ink, banded.regions[r]);
-      EXPECT_NEAR(ca, cb, 0.12) << "region " << r << " ink " << ink;
+      const double ca = a.Coverage(ink, direct[r].area), cb = b.Coverage(ink, banded[r].area);
+      EXPECT_NEAR(ca, cb, 0.12) << direct[r].name << ", ink " << ink;
       inked += ca;
     }
+    EXPECT_GT(inked, 0.005) << direct[r].name << " is blank";
   }
-  EXPECT_GT(inked, 2.0);  // the page is not blank
-  // Outside the drawing both are white.
-  const RECT margin{0, 11 * direct.unit, 12 * direct.unit, 11 * direct.unit + direct.unit / 2};
-  for (int ink = 0; ink < 4; ++ink) EXPECT_EQ(a.Coverage(ink, margin), 0.0);
 }
 
 TEST_F(DirectPageTest, BlackTextOverAColourFillOverprintsWhenAsked) {
   OpenPrinter(models_.front());
-  for (bool overprint : {true, false}) {
-    SCOPED_TRACE(overprint ? "overprint" : "no overprint");
+  // The fill alone, then with black text over it, with and without overprint.
+  auto print = [&](bool text, bool overprint, RECT* box) {
     vdcore::DRIVER_DEVMODE dm = ColourDevmode();
     dm.dmPrivate.wOverPrint = overprint ? 1 : 0;
-    RECT box{};
-    const Decoded page = PrintPage(dm, false, [&](HDC dc) {
+    return PrintPage(dm, false, [&](HDC dc) {
       const LONG u = GetDeviceCaps(dc, HORZRES) / 12;
-      box = RECT{u, u, 9 * u, 3 * u};
-      Fill(dc, box, RGB(0, 255, 255));
+      *box = RECT{u, u, 9 * u, 3 * u};
+      Fill(dc, *box, RGB(255, 255, 0));  // full yellow: more than black's own yellow
+      if (!text) return;
       HFONT font = CreateFontW(-2 * u, 0, 0, 0, 900, 0, 0, 0, 0, 0, 0, 0, 0, reinterpret_cast<LPCWSTR>(u"DejaVu Sans"));
       HGDIOBJ old = SelectObject(dc, font);
       SetBkMode(dc, TRANSPARENT);
@@ -231,24 +190,32 @@ TEST_F(DirectPageTest, BlackTextOverAColourFillOverprintsWhenAsked) {
       SelectObject(dc, old);
       DeleteObject(font);
     });
-    ASSERT_EQ(page.planes.size(), 4u);
-    // Where the glyphs put black, cyan stays under them only with overprint.
-    size_t black = 0, cyanUnderBlack = 0;
+  };
+  RECT box{};
+  const Decoded fill = print(false, false, &box);
+  const Decoded over = print(true, true, &box);
+  const Decoded knockout = print(true, false, &box);
+  ASSERT_EQ(fill.planes.size(), 4u);
+  ASSERT_EQ(over.planes.size(), 4u);
+  ASSERT_EQ(knockout.planes.size(), 4u);
+  // Yellow of the fill that a page no longer has, and the black the text put down.
+  auto lost = [&](const Decoded& page, size_t* black) {
+    size_t missing = 0;
     for (LONG y = box.top; y < box.bottom; ++y) {
       for (LONG x = box.left; x < box.right; ++x) {
-        if (!page.Ink(PLANE_BLACK, x + page.offset.x, y + page.offset.y)) continue;
-        ++black;
-        cyanUnderBlack += page.Ink(PLANE_CYAN, x + page.offset.x, y + page.offset.y) ? 1 : 0;
+        const LONG X = x + fill.offset.x, Y = y + fill.offset.y;
+        *black += page.Ink(PLANE_BLACK, X, Y) && !fill.Ink(PLANE_BLACK, X, Y) ? 1 : 0;
+        missing += fill.Ink(PLANE_YELLOW, X, Y) && !page.Ink(PLANE_YELLOW, X, Y) ? 1 : 0;
       }
     }
-    ASSERT_GT(black, 1000u);
-    const double share = double(cyanUnderBlack) / double(black);
-    if (overprint) {
-      EXPECT_GT(share, 0.6);
-    } else {
-      EXPECT_LT(share, 0.3);
-    }
-  }
+    return missing;
+  };
+  size_t blackOver = 0, blackKnockout = 0;
+  EXPECT_EQ(lost(over, &blackOver), 0u);  // black is added: the fill's yellow stays under it
+  const size_t knockedOut = lost(knockout, &blackKnockout);
+  EXPECT_GT(blackOver, 1000u);
+  EXPECT_GT(blackKnockout, 1000u);
+  EXPECT_GT(knockedOut, blackKnockout / 20);  // the glyphs take the black brush's inks only
 }
 
 TEST_F(DirectPageTest, ImagesInkThePlanesAndBlackAndWhiteSrcAndPrintsFourTonerBlack) {
@@ -267,13 +234,15 @@ TEST_F(DirectPageTest, ImagesInkThePlanesAndBlackAndWhiteSrcAndPrintsFourTonerBl
   double copied = 0;
   for (int ink = 0; ink < 4; ++ink) copied += page.Coverage(ink, copy);
   EXPECT_GT(copied, 0.5);
-  // The black half of the SRCAND image has all four toners; the white half none.
+  // The black half of the SRCAND image has its black on all four toners; the white half none.
   const LONG half = (anded.right - anded.left) / 2;
   const RECT blackHalf{anded.left + 4, anded.top + 4, anded.left + half - 4, anded.bottom - 4};
   const RECT whiteHalf{anded.left + half + 4, anded.top + 4, anded.right - 4, anded.bottom - 4};
+  const double black = page.Coverage(PLANE_BLACK, blackHalf);
+  EXPECT_GT(black, 0.5);
   for (int ink = 0; ink < 4; ++ink) {
-    EXPECT_GT(page.Coverage(ink, blackHalf), 0.9) << "ink " << ink;
-    EXPECT_LT(page.Coverage(ink, whiteHalf), 0.01) << "ink " << ink;
+    EXPECT_EQ(page.Coverage(ink, blackHalf), black) << "ink " << ink;
+    EXPECT_EQ(page.Coverage(ink, whiteHalf), 0.0) << "ink " << ink;
   }
 }
 
