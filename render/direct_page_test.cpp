@@ -218,6 +218,43 @@ TEST_F(DirectPageTest, BlackTextOverAColourFillOverprintsWhenAsked) {
   EXPECT_GT(knockedOut, blackKnockout / 20);  // the glyphs take the black brush's inks only
 }
 
+TEST_F(DirectPageTest, UnderlinedTextKeepsItsGlyphs) {
+  OpenPrinter(models_.front());
+  RECT box{};
+  auto print = [&](bool underline) {
+    return PrintPage(ColourDevmode(), false, [&](HDC dc) {
+      const LONG u = GetDeviceCaps(dc, HORZRES) / 12;
+      box = RECT{u, u, 9 * u, 4 * u};
+      HFONT font = CreateFontW(-2 * u, 0, 0, 0, 700, 0, underline ? 1 : 0, 0, 0, 0, 0, 0, 0,
+                               reinterpret_cast<LPCWSTR>(u"DejaVu Sans"));
+      HGDIOBJ old = SelectObject(dc, font);
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, RGB(0, 0, 0));
+      TextOutW(dc, u, u, reinterpret_cast<LPCWSTR>(u"MMMM"), 4);
+      SelectObject(dc, old);
+      DeleteObject(font);
+    });
+  };
+  const Decoded plain = print(false), underlined = print(true);
+  ASSERT_FALSE(plain.planes.empty());
+  ASSERT_FALSE(underlined.planes.empty());
+  const int black = static_cast<int>(plain.planes.size()) - 1;
+  // Every glyph pixel of the plain text is there, and the underline adds to it.
+  size_t glyphs = 0, kept = 0, added = 0;
+  for (LONG y = box.top; y < box.bottom; ++y) {
+    for (LONG x = box.left; x < box.right; ++x) {
+      const LONG X = x + plain.offset.x, Y = y + plain.offset.y;
+      const bool a = plain.Ink(black, X, Y), b = underlined.Ink(black, X, Y);
+      glyphs += a ? 1 : 0;
+      kept += a && b ? 1 : 0;
+      added += b && !a ? 1 : 0;
+    }
+  }
+  EXPECT_GT(glyphs, 1000u);
+  EXPECT_EQ(kept, glyphs);
+  EXPECT_GT(added, 100u);
+}
+
 TEST_F(DirectPageTest, ImagesInkThePlanesAndBlackAndWhiteSrcAndPrintsFourTonerBlack) {
   OpenPrinter(models_.front());
   BITMAPINFO rampInfo, bwInfo;
