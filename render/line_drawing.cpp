@@ -2,6 +2,7 @@
 #include "render/line_drawing.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/engine/fill.h"
@@ -48,6 +49,15 @@ void SetPixel(const PagePlanes& planes, LONG x, LONG y, const RECTL& clip, const
 // neighbouring raster row (two more rows with bold).
 void PlotWithCopies(const PagePlanes& planes, LONG x, LONG y, bool xMajor, bool horizontal, bool vertical,
                     const RECTL& clip, const LinePen& pen) {
+  if (pen.width > 1) {
+    const LONG step = (xMajor && pen.rows1200) ? 2 : 1;
+    for (LONG k = -(pen.width - 1) / 2; k <= pen.width / 2; ++k) {
+      const LONG cx = xMajor ? x : x + k, cy = xMajor ? y + k * step : y;
+      SetPixel(planes, cx, cy, clip, pen);
+      if (pen.rows1200) SetPixel(planes, cx, cy + 1, clip, pen);
+    }
+    return;
+  }
   SetPixel(planes, x, y, clip, pen);
   if (pen.rows1200) {
     SetPixel(planes, x, y + 1, clip, pen);
@@ -153,6 +163,10 @@ BOOL DirectStroke(PDEV& pdev, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, LINEATT
   }
   pen.bold = (pdev.dm.dmPrivate.wDetailFlags & kDetailBoldLines) != 0;
   pen.rows1200 = Is600x1200(pdev);
+  if (plineattrs != nullptr && (plineattrs->fl & LA_GEOMETRIC) && std::isfinite(plineattrs->elWidth.e) &&
+      plineattrs->elWidth.e > 1) {
+    pen.width = static_cast<LONG>(std::min(plineattrs->elWidth.e, 512.0f) + 0.5f);
+  }
 
   LineStyle style;
   std::vector<LONG> entries;

@@ -30,6 +30,7 @@ struct LinePen {
   uint8_t code = 0x84;  // ink code of the mix, brush tile bit as source
   bool bold = false;
   bool rows1200 = false;  // 600 x 1200 mode: a copy on the neighbouring raster row
+  LONG width = 1;         // a wide pen: copies side by side across the major axis (no caps or joins)
 };
 
 // One segment in raster pixels, both ends drawn, cut to raster rectangle `clip` (inside the

@@ -89,6 +89,17 @@ TEST(LineDrawing, BoldLinesGetACopyAcrossTheirMajorAxis) {
     const LONG length = std::abs(c.to.x - c.from.x) + std::abs(c.to.y - c.from.y) + 1;
     EXPECT_EQ(Inked(page, page.planes().bounds).size(), static_cast<size_t>(2 * length));
   }
+  // A wide pen lays copies side by side, centred on the line.
+  {
+    TestPage page(64, 32, false);
+    LinePen wide = InkPen();
+    wide.width = 5;
+    DashState dash;
+    DrawLine(page.planes(), POINTL{4, 10}, POINTL{20, 10}, page.planes().bounds, wide, LineStyle{}, dash);
+    EXPECT_EQ(Inked(page, page.planes().bounds).size(), 5u * 17u);
+    EXPECT_TRUE(page.Ink(PLANE_BLACK, 4, 8));
+    EXPECT_TRUE(page.Ink(PLANE_BLACK, 4, 12));
+  }
   // In 600 x 1200 mode every line covers the neighbouring raster row.
   TestPage page(64, 32, false, true);
   DashState dash;
