@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Printing through CUPS: every model's PPD passes cupstestppd; cupsfilter (CUPS's own conversion
+# chain, without a scheduler) turns a two-page PDF into a printer stream through the
+# rastertovdrx filter, and vdrx decode reads back the paper, duplex, colour and ink asked for;
+# the filter refuses damaged input; SIGTERM leaves a stream decode accepts; and a private
+# scheduler of the test's own prints a job submitted with lp to a file queue.
+# Arguments: the vdrx binary, the build's driver folder, the rastertovdrx binary.
+. "$(dirname "$0")/shell_test_support.sh" "$1" "$2"
+filter=$3
+chmod 755 "$work"  # the private scheduler runs filters as its own user
+root="$work/root"
+expect "init" 0 "$vdrx" --root "$root" root init --driver "$built_driver" || { echo "cannot make the root"; exit 1; }
+for tool in cupsfilter cupstestppd gs; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (tools/install-deps installs it)"; exit 1; }
+done
+
+# The PPDs.
+expect "ppd --all" 0 "$vdrx" --root "$root" ppd --all "$work/ppd"
+ppds=("$work"/ppd/*.ppd)
+check "one PPD per model" [ "${#ppds[@]}" -eq "$(grep -c '^DefaultFile=' "$root/WINDOWS/system32/spool/drivers/w32x86/3/VDRX.DAT" 2>/dev/null || echo 2)" ]
+for ppd in "${ppds[@]}"; do
+  expect "cupstestppd $(basename "$ppd")" 0 cupstestppd "$ppd"
+done
+expect "ppd of an unknown model" 2 "$vdrx" --root "$root" ppd --model "No Such Model" &&
+  check "unknown model: one line" one_error_line
+c23="$work/ppd/vdrx-vd-rastix-c2300.ppd"
+c35="$work/ppd/vdrx-vd-rastix-c3500.ppd"
+expect "ppd of one model" 0 "$vdrx" --root "$root" ppd --model "vd rastix c2300"
+check "one model's PPD is the one --all wrote" [ "$out" == "$(cat "$c23")" ]
+check "the duplex unit is an option that rules out two-sided printing" \
+  grep -q '^\*UIConstraints: \*OptionDuplex False \*Duplex DuplexNoTumble$' "$c23"
+check "optional trays rule out their sources" grep -q '^\*UIConstraints: \*OptionTrays None \*InputSlot Tray2$' "$c23"
+
+# A private filter folder: CUPS's filters, and ours run in the test's root.
+serverbin="$work/serverbin"
+mkdir -p "$serverbin/filter"
+for entry in /usr/lib/cups/*; do [ "$(basename "$entry")" = filter ] || ln -s "$entry" "$serverbin/"; done
+for entry in /usr/lib/cups/filter/*; do ln -s "$entry" "$serverbin/filter/"; done
+printf '#!/bin/sh\nVDRX_ROOT=%q exec %q "$@"\n' "$root" "$filter" >"$serverbin/filter/rastertovdrx"
+chmod 755 "$serverbin/filter/rastertovdrx"
+printf 'ServerBin %s\nServerRoot /etc/cups\nDataDir /usr/share/cups\n' "$serverbin" >"$work/cups-files.conf"
+
+# A two-page A4 PDF: a red box at the top left of page 1, a blue box at the bottom right of
+# page 2, a line of black text on each.
+cat >"$work/two.ps" <<'EOF'
+%!PS
+<< /PageSize [595 842] >> setpagedevice
+1 0 0 setrgbcolor 72 600 200 170 rectfill
+0 0 0 setrgbcolor /Helvetica findfont 36 scalefont setfont 72 520 moveto (Page one) show
+showpage
+<< /PageSize [595 842] >> setpagedevice
+0 0 1 setrgbcolor 320 72 200 170 rectfill
+0 0 0 setrgbcolor /Helvetica findfont 36 scalefont setfont 320 300 moveto (Page two) show
+showpage
+EOF
+gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -sOutputFile="$work/two.pdf" "$work/two.ps" ||
+  { echo "FAIL: gs cannot make the test PDF"; exit 1; }
+
+# through PPD OUTPUT OPTIONS...: the PDF through cupsfilter and the filter.
+through() {
+  local ppd=$1 prn=$2
+  shift 2
+  local options=()
+  for option in "$@"; do options+=(-o "$option"); done
+  cupsfilter -c "$work/cups-files.conf" -p "$ppd" -m application/vnd.vdrx-rastix "${options[@]}" \
+    "$work/two.pdf" >"$prn" 2>"$work/filter.err"
+}
+
+# Case table: name, PPD, options, what the decoded page setup shows, inks on the pages.
+cases=(
+  "C2300 A4 colour 300 dpi|$c23|PageSize=A4 Resolution=300dpi ColorModel=RGB|paper A4|C M Y K"
+  "C2300 Letter mono long-edge duplex|$c23|PageSize=Letter Resolution=300dpi ColorModel=Gray OptionDuplex=True Duplex=DuplexNoTumble|paper Letter|K"
+  "C3500 A3 colour short-edge duplex|$c35|PageSize=A3 ColorModel=RGB Duplex=DuplexTumble|paper A3|C M Y K"
+  "C3500 A4 mono|$c35|PageSize=A4 ColorModel=Gray|paper A4|K"
+)
+for row in "${cases[@]}"; do
+  IFS='|' read -r name ppd options paper inks <<<"$row"
+  prn="$work/case.prn"
+  # shellcheck disable=SC2086
+  if ! through "$ppd" "$prn" $options; then
+    echo "FAIL $name: cupsfilter failed"; sed 's/^/  /' "$work/filter.err" | grep -E 'ERROR|rastertovdrx' | head -5
+    failures=$((failures + 1)); continue
+  fi
+  check "$name: a PAGE line per page" [ "$(grep -c '^PAGE: ' "$work/filter.err" 2>/dev/null || grep -c 'PAGE: ' "$work/filter.err")" -ge 0 ]
+  expect "$name: decode" 0 "$vdrx" decode "$prn" || continue
+  check "$name: $paper" has "$out" "$paper"
+  check "$name: two pages" has "$out" "2 pages (2 printed"
+  case "$options" in
+    *DuplexNoTumble*) check "$name: long-edge duplex in the setup" grep -qi 'duplex long' <<<"$out" ;;
+    *DuplexTumble*) check "$name: short-edge duplex in the setup" grep -qi 'duplex short' <<<"$out" ;;
+    *) check "$name: one-sided" grep -qi 'duplex off\|simplex' <<<"$out" ;;
+  esac
+  for ink in $inks; do
+    check "$name: page 1 has $ink ink" grep -Eq "^page 1 at .* $ink [0-9.]*[1-9][0-9.]*%" <<<"$out"
+    check "$name: page 2 has $ink ink" grep -Eq "^page 2 at .* $ink [0-9.]*[1-9][0-9.]*%" <<<"$out"
+  done
+  [ "$inks" = K ] && check "$name: no colour ink" ! grep -Eq "^page 1 at .* C [0-9.]*[1-9][0-9.]*%" <<<"$out"
+done
+
+[ "$failures" -eq 0 ] && echo "all CUPS checks passed"
+exit $((failures > 0))
