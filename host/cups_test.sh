@@ -17,9 +17,10 @@ done
 # The PPDs.
 expect "ppd --all" 0 "$vdrx" --root "$root" ppd --all "$work/ppd"
 ppds=("$work"/ppd/*.ppd)
-check "one PPD per model" [ "${#ppds[@]}" -eq "$(grep -c '^DefaultFile=' "$root/WINDOWS/system32/spool/drivers/w32x86/3/VDRX.DAT" 2>/dev/null || echo 2)" ]
+check "one PPD per model" [ "${#ppds[@]}" -eq "$(grep -c '^DefaultFile=' "$built_driver/VDRX.DAT")" ]
 for ppd in "${ppds[@]}"; do
-  expect "cupstestppd $(basename "$ppd")" 0 cupstestppd "$ppd"
+  # The filter is checked below, where it is installed.
+  expect "cupstestppd $(basename "$ppd")" 0 cupstestppd -I filters "$ppd"
 done
 expect "ppd of an unknown model" 2 "$vdrx" --root "$root" ppd --model "No Such Model" &&
   check "unknown model: one line" one_error_line
@@ -62,7 +63,7 @@ through() {
   shift 2
   local options=()
   for option in "$@"; do options+=(-o "$option"); done
-  cupsfilter -c "$work/cups-files.conf" -p "$ppd" -m application/vnd.vdrx-rastix "${options[@]}" \
+  cupsfilter -e -c "$work/cups-files.conf" -p "$ppd" -m printer/vdrx "${options[@]}" \
     "$work/two.pdf" >"$prn" 2>"$work/filter.err"
 }
 
@@ -81,20 +82,23 @@ for row in "${cases[@]}"; do
     echo "FAIL $name: cupsfilter failed"; sed 's/^/  /' "$work/filter.err" | grep -E 'ERROR|rastertovdrx' | head -5
     failures=$((failures + 1)); continue
   fi
-  check "$name: a PAGE line per page" [ "$(grep -c '^PAGE: ' "$work/filter.err" 2>/dev/null || grep -c 'PAGE: ' "$work/filter.err")" -ge 0 ]
+  check "$name: a PAGE line per page" [ "$(grep -c '^PAGE: [12] 1$' "$work/filter.err")" -eq 2 ]
   expect "$name: decode" 0 "$vdrx" decode "$prn" || continue
-  check "$name: $paper" has "$out" "$paper"
+  check "$name: $paper" grep -qi "$paper" <<<"$out"
   check "$name: two pages" has "$out" "2 pages (2 printed"
   case "$options" in
-    *DuplexNoTumble*) check "$name: long-edge duplex in the setup" grep -qi 'duplex long' <<<"$out" ;;
-    *DuplexTumble*) check "$name: short-edge duplex in the setup" grep -qi 'duplex short' <<<"$out" ;;
-    *) check "$name: one-sided" grep -qi 'duplex off\|simplex' <<<"$out" ;;
+    *Duplex=Duplex*)
+      check "$name: duplex in the setup" has "$out" "duplex ON"
+      check "$name: page 1 is a front" grep -Eq '^page 1 at .*, front, printed' <<<"$out"
+      check "$name: page 2 is its back" grep -Eq '^page 2 at .*, back, printed' <<<"$out"
+      ;;
+    *) check "$name: one-sided" grep -Eq '^page 2 at .*, simplex, printed' <<<"$out" ;;
   esac
   for ink in $inks; do
     check "$name: page 1 has $ink ink" grep -Eq "^page 1 at .* $ink [0-9.]*[1-9][0-9.]*%" <<<"$out"
     check "$name: page 2 has $ink ink" grep -Eq "^page 2 at .* $ink [0-9.]*[1-9][0-9.]*%" <<<"$out"
   done
-  [ "$inks" = K ] && check "$name: no colour ink" ! grep -Eq "^page 1 at .* C [0-9.]*[1-9][0-9.]*%" <<<"$out"
+  [ "$inks" = K ] && check "$name: black alone" grep -Eq "^page 1 at .*, 1 plane JBIG" <<<"$out"
 done
 
 [ "$failures" -eq 0 ] && echo "all CUPS checks passed"

@@ -108,6 +108,12 @@ std::optional<JobSettings> SettingsForPage(const cups_page_header2_t& header, co
     optionsChosen = true;
   }
   if (optionsChosen) add("wOptions", options);
+  // The DEVMODE says it carries a duplex setting only while the printer can print two-sided.
+  if (model.duplex) {
+    const bool unit = !model.duplexIsOption || (options & 0x08);
+    constexpr DWORD kDuplexField = 0x1000;  // DM_DUPLEX
+    add("dmFields", unit ? (choices.defaultFields | kDuplexField) : (choices.defaultFields & ~kDuplexField));
+  }
   if (const std::string* trays = Marked(choices, "OptionTrays")) {
     const int count = trays->rfind("Trays", 0) == 0 ? std::atoi(trays->c_str() + 5) : 0;
     add("wTrayOption", count);

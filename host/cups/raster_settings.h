@@ -20,6 +20,7 @@ struct JobChoices {
   int copies = 1;
   bool collate = false;
   WORD defaultOptions = 0;  // the printer default's `wOptions`, whose bits the installed options adjust
+  DWORD defaultFields = 0;  // the printer default's dmFields; DM_DUPLEX follows the duplex unit
 };
 
 // The settings for pages with this header; nothing, with a one-line `error`, when the page's

@@ -91,6 +91,7 @@ TEST(RasterSettings, DuplexAndJobChoices) {
   choices.copies = 3;
   choices.collate = true;
   choices.defaultOptions = 0x02;  // hard disk, kept
+  choices.defaultFields = 0x8F03;
   std::string error;
   std::optional<JobSettings> settings = SettingsForPage(header, SmallModel(), choices, error);
   ASSERT_TRUE(settings) << error;
@@ -98,6 +99,7 @@ TEST(RasterSettings, DuplexAndJobChoices) {
   EXPECT_EQ(FieldValue(*settings, "dmDefaultSource"), "259");
   EXPECT_EQ(FieldValue(*settings, "wMediaType"), "34");
   EXPECT_EQ(FieldValue(*settings, "wOptions"), "10");
+  EXPECT_EQ(FieldValue(*settings, "dmFields"), std::to_string(0x9F03));
   EXPECT_EQ(FieldValue(*settings, "wTrayOption"), "2");
   EXPECT_EQ(FieldValue(*settings, "dmCopies"), "3");
   EXPECT_EQ(FieldValue(*settings, "dmCollate"), "1");
@@ -108,6 +110,7 @@ TEST(RasterSettings, DuplexAndJobChoices) {
   ASSERT_TRUE(settings) << error;
   EXPECT_EQ(FieldValue(*settings, "dmDuplex"), "2");
   EXPECT_EQ(FieldValue(*settings, "wOptions"), "2");
+  EXPECT_EQ(FieldValue(*settings, "dmFields"), std::to_string(0x8F03));
 }
 
 TEST(RasterSettings, RefusesWhatThePrinterCannotTake) {

@@ -163,6 +163,9 @@ struct Job {
 std::optional<DRIVER_DEVMODE> DevmodeFor(const cups_page_header2_t& header, const Job& job, std::string& error) {
   std::optional<JobSettings> settings = cups::SettingsForPage(header, job.model, job.choices, error);
   if (!settings) return std::nullopt;
+  std::string fields;
+  for (const auto& [name, value] : settings->fields) fields += " " + name + "=" + value;
+  Say("DEBUG: ", "page settings:%s, %d dpi", fields.c_str(), settings->resolution.value_or(0));
   return BuildJobDevmode(job.printer, *settings, error);
 }
 
@@ -195,7 +198,8 @@ int RunFilter(int argc, char* argv[]) {
   const char* rootEnv = std::getenv("VDRX_ROOT");
   SetRootOption(rootEnv && *rootEnv ? rootEnv : VD_CUPS_ROOT);
   if (UseRoot(true) != kExitOk) return Failed("the driver's root cannot be used (see the line above)");
-  vdplatform::Machine().applicationPath = std::u16string(vdplatform::kDriverFolder) + u"\\rastertovdrx.exe";
+  // The data files are found through the index file named after the program (VDRX.DAT).
+  vdplatform::Machine().applicationPath = std::u16string(vdplatform::kDriverFolder) + u"\\VDRXCUPS.EXE";
   vdcore::SetDataFileModule(GetModuleHandleW(nullptr));
   std::u16string model;
   for (const auto& known : vdinstall::InstalledModels()) {
@@ -215,6 +219,7 @@ int RunFilter(int argc, char* argv[]) {
     std::optional<DRIVER_DEVMODE> plain = BuildJobDevmode(job.printer, {}, error);
     if (!plain) return Failed(error);
     job.choices.defaultOptions = plain->dmPrivate.wOptions;
+    job.choices.defaultFields = plain->dmPublic.dmFields;
   }
 
   // The raster pages.
