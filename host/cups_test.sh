@@ -101,5 +101,42 @@ for row in "${cases[@]}"; do
   [ "$inks" = K ] && check "$name: black alone" grep -Eq "^page 1 at .*, 1 plane JBIG" <<<"$out"
 done
 
+# The filter alone, on raster pages CUPS made: damaged input and unknown models are refused
+# with an ERROR: line and a non-zero exit; SIGTERM ends the document through AbortDoc.
+raster="$work/two.ras"
+cupsfilter -e -c "$work/cups-files.conf" -p "$c23" -m application/vnd.cups-raster -o ColorModel=Gray \
+  -o Resolution=300dpi "$work/two.pdf" >"$raster" 2>/dev/null || { echo "FAIL: cupsfilter makes no raster"; exit 1; }
+run_filter() {  # run_filter PPD RASTER: the filter as CUPS runs it, stream in $work/alone.prn
+  PPD=$1 VDRX_ROOT=$root "$filter" 7 tester "test job" 1 "" "$2" >"$work/alone.prn" 2>"$work/alone.err"
+}
+refused() {  # refused NAME MESSAGE: the last run failed with an ERROR: line holding MESSAGE
+  check "$1: non-zero exit" [ "$2" -ne 0 ]
+  check "$1: says why" grep -q "^ERROR: .*$3" "$work/alone.err"
+}
+run_filter "$c23" "$raster"
+check "the filter alone prints the raster" [ $? -eq 0 ]
+head -c $(($(stat -c %s "$raster") / 2)) "$raster" >"$work/cut.ras"
+run_filter "$c23" "$work/cut.ras"
+refused "truncated raster" $? "the raster stream ends inside page"
+printf 'not a raster stream at all' >"$work/junk.ras"
+run_filter "$c23" "$work/junk.ras"
+refused "no raster stream" $? "no page\|no CUPS raster"
+sed 's/^\*ModelName: .*/*ModelName: "VD Rastix C9999"/' "$c23" >"$work/unknown.ppd"
+run_filter "$work/unknown.ppd" "$raster"
+refused "unknown model" $? "the driver has no model 'VD Rastix C9999'"
+PPD="$c23" VDRX_ROOT=$root "$filter" 7 tester title 1 >/dev/null 2>"$work/alone.err"
+check "too few arguments: usage and exit 1" [ $? -eq 1 ]
+
+# SIGTERM while the filter waits for the third page; the document ends through AbortDoc.
+( cat "$raster"; sleep 3 ) | PPD="$c23" VDRX_ROOT=$root "$filter" 8 tester "stopped job" 1 "" >"$work/stopped.prn" 2>"$work/stopped.err" &
+filter_pid=$!
+for _ in $(seq 300); do grep -q '^PAGE: 2 ' "$work/stopped.err" && break; sleep 0.1; done
+kill -TERM "$(pgrep -P "$filter_pid" -f rastertovdrx || echo "$filter_pid")" 2>/dev/null
+wait "$filter_pid"
+check "SIGTERM: the filter says the document was aborted" grep -q "ended through AbortDoc" "$work/stopped.err"
+if expect "SIGTERM: decode accepts the stream" 0 "$vdrx" decode "$work/stopped.prn"; then
+  check "SIGTERM: the pages sent before it are whole" has "$out" "2 pages (2 printed"
+fi
+
 [ "$failures" -eq 0 ] && echo "all CUPS checks passed"
 exit $((failures > 0))
