@@ -138,5 +138,77 @@ if expect "SIGTERM: decode accepts the stream" 0 "$vdrx" decode "$work/stopped.p
   check "SIGTERM: the pages sent before it are whole" has "$out" "2 pages (2 printed"
 fi
 
+# vdrx cups install below a prefix: the PPDs pass cupstestppd with the installed filter, and
+# uninstall removes everything it listed.
+prefix="$work/inst"
+expect "cups install --prefix" 0 "$vdrx" cups install --prefix "$prefix"
+for ppd in "$prefix"/usr/share/ppd/vdrx/*.ppd; do
+  expect "cupstestppd with the installed filter: $(basename "$ppd")" 0 cupstestppd -R "$prefix" "$ppd"
+done
+expect "cups install: a queue needs all three options" 2 "$vdrx" cups install --prefix "$prefix" --queue Q &&
+  check "cups install refusal: one line" one_error_line
+
+# A private scheduler: its own configuration folder and loopback port, a queue whose device is
+# a file, a PDF submitted with lp and job options, the output decoded. The scheduler started
+# here is always stopped.
+sched="$work/sched"
+mkdir -p "$sched"/{spool,cache,state,log,tmp,serverbin/filter}
+chmod 755 "$sched"
+chmod 1777 "$sched/tmp"
+for entry in /usr/lib/cups/*; do [ "$(basename "$entry")" = filter ] || ln -s "$entry" "$sched/serverbin/"; done
+for entry in /usr/lib/cups/filter/*; do ln -s "$entry" "$sched/serverbin/filter/"; done
+cp "$prefix/usr/lib/cups/filter/rastertovdrx" "$sched/serverbin/filter/rastertovdrx"
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+server="127.0.0.1:$port"
+printf '%s\n' "Listen $server" "LogLevel debug" "Browsing No" "WebInterface No" "DefaultAuthType None" \
+  "<Location />" "  Order allow,deny" "  Allow all" "</Location>" \
+  "<Policy default>" "  <Limit All>" "    Order deny,allow" "  </Limit>" "</Policy>" >"$sched/cupsd.conf"
+printf '%s\n' "ServerRoot $sched" "ServerBin $sched/serverbin" "DataDir /usr/share/cups" \
+  "RequestRoot $sched/spool" "CacheDir $sched/cache" "StateDir $sched/state" "TempDir $sched/tmp" \
+  "AccessLog $sched/log/access_log" "ErrorLog $sched/log/error_log" "PageLog $sched/log/page_log" \
+  "FileDevice Yes" "Printcap $sched/printcap" >"$sched/cups-files.conf"
+cupsd -f -c "$sched/cupsd.conf" -s "$sched/cups-files.conf" >"$sched/log/cupsd.out" 2>&1 &
+cupsd_pid=$!
+trap 'kill "$cupsd_pid" 2>/dev/null; wait "$cupsd_pid" 2>/dev/null; rm -rf "$work"' EXIT
+running=no
+for _ in $(seq 100); do
+  lpstat -h "$server" -r 2>/dev/null | grep -q "is running" && { running=yes; break; }
+  kill -0 "$cupsd_pid" 2>/dev/null || break
+  sleep 0.2
+done
+if [ "$running" = no ]; then
+  echo "SKIP private scheduler: cupsd cannot run here:"
+  tail -5 "$sched/log/cupsd.out" "$sched/log/error_log" 2>/dev/null
+else
+  out_prn="$work/queue.prn"
+  expect "lpadmin adds a file queue" 0 lpadmin -h "$server" -p Office -E -v "file://$out_prn" \
+    -P "$prefix/usr/share/ppd/vdrx/vdrx-vd-rastix-c2300.ppd" -o OptionDuplex-default=True
+  expect "lp submits the PDF" 0 lp -h "$server" -d Office -o Duplex=DuplexNoTumble -o Resolution=300dpi \
+    -o PageSize=A4 -t "cups test" "$work/two.pdf"
+  finished=no
+  for _ in $(seq 600); do
+    if [ -z "$(lpstat -h "$server" -o Office 2>/dev/null)" ]; then
+      finished=yes
+      break
+    fi
+    grep -q "Job stopped" "$sched/log/error_log" && break
+    sleep 0.2
+  done
+  check "the job completes" [ "$finished" = yes ]
+  [ "$finished" = yes ] || grep -E "^E .*Job" "$sched/log/error_log" | tail -5
+  if expect "decode the queue's output" 0 "$vdrx" decode "$out_prn"; then
+    check "scheduler job: A4" has "$out" "paper A4"
+    check "scheduler job: duplex" has "$out" "duplex ON"
+    check "scheduler job: two pages" has "$out" "2 pages (2 printed"
+    check "scheduler job: colour" grep -Eq "^page 1 at .* M [0-9.]*[1-9][0-9.]*%" <<<"$out"
+  else
+    grep -E "E \[|rastertovdrx" "$sched/log/error_log" | tail -8
+  fi
+fi
+expect "cups uninstall --prefix" 0 "$vdrx" cups uninstall --prefix "$prefix"
+check "uninstall removes the PPDs" [ ! -e "$prefix/usr/share/ppd/vdrx" ]
+check "uninstall removes the filter" [ ! -e "$prefix/usr/lib/cups/filter/rastertovdrx" ]
+check "uninstall removes the root" [ ! -e "$prefix/var/lib/vdrx/cups-root" ]
+
 [ "$failures" -eq 0 ] && echo "all CUPS checks passed"
 exit $((failures > 0))

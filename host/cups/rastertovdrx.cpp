@@ -246,9 +246,10 @@ int RunFilter(int argc, char* argv[]) {
   std::optional<DRIVER_DEVMODE> dm = checkHeader(header) ? DevmodeFor(header, job, error) : std::nullopt;
   if (!dm) return Failed(error.empty() ? "page 1 has a raster layout the filter does not read" : error);
 
-  // The stream goes to standard output as the driver writes it.
+  // The stream goes to standard output as the driver writes it (through the descriptor: the
+  // file CUPS opened for the job may not be one the filter user could open itself).
   const std::u16string printerName = model;
-  if (!vdplatform::SetPrinterSink(printerName, vdplatform::PrinterSink::ToFile("/dev/stdout"))) {
+  if (!vdplatform::SetPrinterSink(printerName, vdplatform::PrinterSink::ToDescriptor(STDOUT_FILENO))) {
     return Failed("cannot send the printer's output to standard output");
   }
   HDC hdc = CreateDCW(u"WINSPOOL", printerName.c_str(), nullptr, reinterpret_cast<const DEVMODEW*>(&*dm));
