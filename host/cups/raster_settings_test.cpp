@@ -83,8 +83,8 @@ TEST(RasterSettings, PageHeaderBecomesPaperOrientationColourAndResolution) {
 
 TEST(RasterSettings, DuplexAndJobChoices) {
   cups_page_header2_t header = Header(595, 842);
-  header.Duplex = 1;
-  header.Tumble = 1;
+  header.Duplex = CUPS_TRUE;
+  header.Tumble = CUPS_TRUE;
   JobChoices choices;
   choices.marked = {
       {"InputSlot", "Tray2"}, {"MediaType", "Thick"}, {"OptionDuplex", "True"}, {"OptionTrays", "Trays2"}};
@@ -104,7 +104,7 @@ TEST(RasterSettings, DuplexAndJobChoices) {
   EXPECT_EQ(FieldValue(*settings, "dmCopies"), "3");
   EXPECT_EQ(FieldValue(*settings, "dmCollate"), "1");
 
-  header.Tumble = 0;
+  header.Tumble = CUPS_FALSE;
   choices.marked["OptionDuplex"] = "False";
   settings = SettingsForPage(header, SmallModel(), choices, error);
   ASSERT_TRUE(settings) << error;
