@@ -16,10 +16,10 @@
 
 #include "core/data_cache.h"
 #include "core/devmode.h"
-#include "core/devmode_printer.h"
 #include "host/commands/arguments.h"
 #include "host/commands/command.h"
 #include "host/commands/devmode_fields.h"
+#include "host/commands/job_devmode.h"
 #include "host/commands/root.h"
 #include "host/print/document.h"
 #include "host/print/test_page.h"
@@ -31,7 +31,6 @@
 #include "platform/kernel/virtual_drive.h"
 #include "platform/spooler/jobs.h"
 #include "platform/spooler/printers.h"
-#include "testing/job_start_escapes.h"
 
 namespace vdrx {
 namespace {
@@ -80,14 +79,6 @@ bool ParsePageRanges(const std::string& text, std::vector<std::pair<size_t, size
     at = comma + 1;
   }
   return !ranges.empty();
-}
-
-// The field of that name, or null.
-const Field* FindField(const std::string& name) {
-  for (const Field& field : DevmodeFields()) {
-    if (name == field.name) return &field;
-  }
-  return nullptr;
 }
 
 struct Request {
@@ -234,52 +225,11 @@ int RunPrint(const std::vector<std::string>& args) {
 
   // The printer's default DEVMODE, then the options on top.
   const std::u16string printerName = vdplatform::Utf8ToUtf16(*printerOption);
-  HANDLE printer = nullptr;
-  if (!OpenPrinterW(const_cast<LPWSTR>(printerName.c_str()), &printer, nullptr)) {
-    return Fail(kExitFailed, "no printer '" + *printerOption + "'");
-  }
-  DRIVER_DEVMODE dm;
-  const BOOL built =
-      vdcore::BuildDefaultDevmodeForPrinter(&dm, printerName.c_str(), printer, vdcore::SettingsLibraryRules());
-  ClosePrinter(printer);
-  if (!built)
-    return Fail(kExitFailed, "the model of printer '" + *printerOption + "' is not in the driver's data files");
-  if (request->resolution) {
-    vdcore::MODEL_RECORD* record = vdcore::FindModelRecord(dm.dmPrivate.szModelName);
-    const SHORT quality = record ? vdcore::ModelFacts(vdcore::ModelRecordView(record, vdcore::LibraryPaperTable()))
-                                       .QualityWithResolution(*request->resolution)
-                                 : SHORT{0};
-    if (quality == 0) {
-      return Fail(kExitFailed, "printer '" + *printerOption + "' does not print at " +
-                                   std::to_string(*request->resolution) + " dpi");
-    }
-    request->fields.emplace(request->fields.begin(), "dmPrintQuality", std::to_string(quality));
-  }
-  // Banding unless --direct: the driver's own drawing hooks are not all there yet.
-  if (parsed->Flag("--direct")) {
-    dm.dmPrivate.wBlackFinish &= static_cast<WORD>(~0x100u);
-  } else {
-    dm.dmPrivate.wBlackFinish |= 0x100;
-  }
-  for (const auto& [name, value] : request->fields) {
-    if (!SetField(reinterpret_cast<BYTE*>(&dm), name, value, error)) return Fail(kExitUsage, error);
-  }
-  // The settings must survive the driver's own check, or the job would silently differ.
-  DRIVER_DEVMODE checked;
-  std::memcpy(&checked, &dm, sizeof dm);
-  if (!vdcore::MergeDevmodeForModel(&checked, &dm, sizeof dm, vdcore::SettingsLibraryRules())) {
-    return Fail(kExitFailed, "cannot check the settings against the model of '" + *printerOption + "'");
-  }
-  for (const auto& [name, value] : request->fields) {
-    const Field* field = FindField(name);
-    const BYTE* asked = reinterpret_cast<const BYTE*>(&dm) + field->offset;
-    const BYTE* kept = reinterpret_cast<const BYTE*>(&checked) + field->offset;
-    if (std::memcmp(asked, kept, field->size) != 0) {
-      return Fail(kExitFailed, "printer '" + *printerOption + "' does not take " + name + "=" +
-                                   Show(reinterpret_cast<const BYTE*>(&dm), *field) + " (it keeps " +
-                                   Show(reinterpret_cast<const BYTE*>(&checked), *field) + ")");
-    }
-  }
+  JobSettings settings{request->fields, request->resolution, !parsed->Flag("--direct")};
+  bool badField = false;
+  std::optional<DRIVER_DEVMODE> built = BuildJobDevmode(*printerOption, settings, error, &badField);
+  if (!built) return Fail(badField ? kExitUsage : kExitFailed, error);
+  DRIVER_DEVMODE& dm = *built;
 
   // The stream goes to a file beside the output, renamed into place when the job is complete.
   const bool toStdout = *outOption == "-";
@@ -320,14 +270,7 @@ int RunPrint(const std::vector<std::string>& args) {
   std::signal(SIGTERM, &NoteSignal);
   const std::u16string docName = vdplatform::Utf8ToUtf16(
       request->files.empty() ? std::string("blank pages") : fs::path(request->files[0]).filename().string());
-  DOCINFOW info{sizeof(DOCINFOW), docName.c_str(), nullptr, nullptr, 0};
-  const int jobId = StartDocW(hdc, &info);
-  if (jobId <= 0) return Fail(kExitFailed, "the driver refused to start the document");
-  // The colour transforms and tone curves the settings library sends at the start of a job.
-  if (!vdtesting::SendJobStartEscapes(hdc, static_cast<DWORD>(jobId), dm)) {
-    AbortDoc(hdc);
-    return Fail(kExitFailed, "the driver refused the job-start colour settings");
-  }
+  if (StartJobDocument(hdc, docName, dm, error) <= 0) return Fail(kExitFailed, error);
   for (size_t p = 0; p < pages.size(); ++p) {
     if (gStopSignal) break;
     if (!request->quiet)

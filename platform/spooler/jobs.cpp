@@ -3,6 +3,8 @@
 // current root; job ids come from the database so they never repeat within a root.
 #include "platform/spooler/jobs.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -47,6 +49,7 @@ struct Job {
   bool inPage = false;
   PrinterSink::Kind kind = PrinterSink::Kind::SpoolFile;
   fs::path file;
+  int descriptor = -1;
   std::unique_ptr<std::FILE, FileCloser> out;
   std::vector<uint8_t> memory;
 };
@@ -298,6 +301,7 @@ DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) {
   } else if (const PrinterSink* sink = SinkOf(printer->name); sink && sink->kind != PrinterSink::Kind::SpoolFile) {
     job->kind = sink->kind;
     job->file = sink->file;
+    job->descriptor = sink->descriptor;
   } else {
     char name[32];
     std::snprintf(name, sizeof(name), "\\PRINTERS\\%05u.SPL", static_cast<unsigned>(job->id));
@@ -309,7 +313,15 @@ DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) {
     job->kind = PrinterSink::Kind::SpoolFile;
     job->file = *host;
   }
-  if (job->kind != PrinterSink::Kind::Memory) {
+  if (job->kind == PrinterSink::Kind::Descriptor) {
+    const int copy = job->descriptor >= 0 ? dup(job->descriptor) : -1;
+    job->out.reset(copy >= 0 ? fdopen(copy, "wb") : nullptr);
+    if (!job->out) {
+      if (copy >= 0) close(copy);
+      SetLastError(ERROR_INVALID_HANDLE);
+      return 0;
+    }
+  } else if (job->kind != PrinterSink::Kind::Memory) {
     std::error_code error;
     fs::create_directories(job->file.parent_path(), error);
     job->out.reset(std::fopen(job->file.c_str(), "wb"));

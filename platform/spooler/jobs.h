@@ -100,16 +100,20 @@ namespace vdplatform {
 // Where a printer's job bytes go.
 struct PrinterSink {
   enum class Kind {
-    SpoolFile,  // one file per job in the spool folder (the default)
-    File,       // every job of the printer rewrites this host file
-    Memory,     // kept in the job record, read back with ReadJobBytes
+    SpoolFile,   // one file per job in the spool folder (the default)
+    File,        // every job of the printer rewrites this host file
+    Memory,      // kept in the job record, read back with ReadJobBytes
+    Descriptor,  // written to an open file descriptor of the process (a pipe, or a file another
+                 // user opened for it), which the job neither reopens nor closes
   };
   Kind kind = Kind::SpoolFile;
   std::filesystem::path file;
+  int descriptor = -1;
 
   static PrinterSink SpoolFile() { return {}; }
   static PrinterSink ToFile(std::filesystem::path path) { return {Kind::File, std::move(path)}; }
   static PrinterSink ToMemory() { return {Kind::Memory, {}}; }
+  static PrinterSink ToDescriptor(int fd) { return {Kind::Descriptor, {}, fd}; }
 };
 
 // Sets the sink of the jobs started from now on for a printer of the current root (the

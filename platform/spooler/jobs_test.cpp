@@ -3,6 +3,9 @@
 // cancelled; GetJobW reports what happened.
 #include "platform/spooler/jobs.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <numeric>
 
@@ -84,6 +87,36 @@ TEST_F(JobTest, BytesReachEverySink) {
       EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), bytes);
     }
   }
+}
+
+TEST_F(JobTest, DescriptorSinkWritesToTheOpenDescriptorAndLeavesItOpen) {
+  // The file is removed from its folder while open: the job can only reach it through the
+  // descriptor, as a filter reaches a pipe or a file another user opened for it.
+  const std::filesystem::path file = root_ / "descriptor.prn";
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0);
+  std::filesystem::remove(file);
+  ASSERT_TRUE(vdplatform::SetPrinterSink(kPrinter, vdplatform::PrinterSink::ToDescriptor(fd)));
+  HANDLE printer = Open();
+  const auto bytes = Pattern(10000, 7);
+  ASSERT_NE(StartDoc(printer, u"Piped"), 0u) << GetLastError();
+  ASSERT_TRUE(WriteAll(printer, bytes, 4096));
+  ASSERT_TRUE(EndDocPrinter(printer));
+  ClosePrinter(printer);
+  const uint8_t tail = 0x5A;
+  EXPECT_EQ(::write(fd, &tail, 1), 1) << "the job closed the descriptor";
+  std::vector<uint8_t> read(bytes.size() + 2);
+  ASSERT_EQ(::lseek(fd, 0, SEEK_SET), 0);
+  read.resize(static_cast<size_t>(::read(fd, read.data(), read.size())));
+  ::close(fd);
+  std::vector<uint8_t> expected = bytes;
+  expected.push_back(tail);
+  EXPECT_EQ(read, expected);
+
+  ASSERT_TRUE(vdplatform::SetPrinterSink(kPrinter, vdplatform::PrinterSink::ToDescriptor(-1)));
+  printer = Open();
+  EXPECT_EQ(StartDoc(printer, u"No descriptor"), 0u);
+  ClosePrinter(printer);
 }
 
 TEST_F(JobTest, InjectedWritePrinterFailureWritesNothing) {
