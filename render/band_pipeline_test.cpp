@@ -22,6 +22,7 @@
 #include "platform/gdi/brush.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/printer_dc.h"
+#include "platform/engine/device.h"
 #include "platform/spooler/jobs.h"
 #include "platform/spooler/printers.h"
 #include "render/render_fixture.h"
@@ -449,6 +450,67 @@ TEST_F(BandPipelineTest, OverlayPrintsOnFrontAndBackSides) {
     EXPECT_GT(Coverage(page.planes[0], page.width, back), 0.9) << "back side";
   }
   std::filesystem::remove(*overlayFile);
+}
+
+// A job cancelled while a page is walked (EngCheckAbort at DrvNextBand): in its second band the
+// page, begun already, ends with the discard code and the document still ends with its
+// trailer; in its first band nothing of the page has gone out, so nothing is sent for it (an end
+// of page outside a page, before the job header, would break the stream).
+TEST_F(BandPipelineTest, CancelledJobEndsThePageItBegan) {
+  struct Case {
+    const char* name;
+    int bandsBeforeCancel;
+    size_t pages;
+  };
+  const Case kCases[] = {
+      {"cancelled in the second band", 1, 1},
+      {"cancelled in the first band", 0, 0},
+  };
+  OpenPrinter(models_.front());
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    vdcore::DRIVER_DEVMODE dm = Colour300();
+    dm.dmPrivate.wBlackFinish |= 0x100;
+    PDEV* pdev = Enable(&dm);
+    ASSERT_NE(pdev, nullptr);
+    ASSERT_NE(DrvEnableSurface(HandleOfPdev(pdev)), nullptr);
+    ASSERT_NE(pdev->psoBand, nullptr);
+    SURFOBJ* pso = pdev->psoBand;
+    ASSERT_TRUE(vdplatform::SetPrinterSink(name_, vdplatform::PrinterSink::ToMemory()));
+    std::u16string doc = u"cancel";
+    DOC_INFO_1W info{reinterpret_cast<LPWSTR>(doc.data()), nullptr, nullptr};
+    const DWORD job = StartDocPrinterW(printer_, 1, reinterpret_cast<BYTE*>(&info));
+    ASSERT_NE(job, 0u);
+    ASSERT_TRUE(DrvStartDoc(pso, doc.data(), job));
+    for (const vdtesting::JobStartEscape& escape : vdtesting::BuildJobStartEscapes(dm)) {
+      DrvEscape(pso, static_cast<ULONG>(escape.code), static_cast<ULONG>(escape.data.size()),
+                const_cast<uint8_t*>(escape.data.data()), 0, nullptr);
+    }
+    ASSERT_TRUE(DrvStartPage(pso));
+    POINTL origin{};
+    ASSERT_TRUE(DrvStartBanding(pso, &origin));
+    for (int band = 0; band < c.bandsBeforeCancel; ++band) {
+      ASSERT_TRUE(DrvNextBand(pso, &origin));
+      ASSERT_NE(origin.y, -1) << "the page has more bands";
+    }
+    vdplatform::DeviceFromHandle(hdev_)->cancelRequested = true;
+    EXPECT_FALSE(DrvNextBand(pso, &origin));
+    EXPECT_TRUE(DrvEndDoc(pso, 0));
+    vdplatform::DeviceFromHandle(hdev_)->cancelRequested = false;
+    EndDocPrinter(printer_);
+    const std::vector<uint8_t> bytes = vdplatform::ReadJobBytes(job).value_or(std::vector<uint8_t>{});
+    DrvDisableSurface(HandleOfPdev(pdev));
+    DrvDisablePDEV(HandleOfPdev(pdev));
+    if (c.pages == 0) {
+      EXPECT_TRUE(bytes.empty()) << bytes.size();
+      continue;
+    }
+    const JobRecord record = ReadJob(bytes);
+    EXPECT_EQ(record.error, "");
+    ASSERT_EQ(record.pages.size(), c.pages);
+    EXPECT_EQ(record.pages[0].endCode, 0x7Fu);
+    EXPECT_EQ(record.trailer, kUel + "@PJL\r\n@PJL EOJ NAME = \"End \"\n" + kUel);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/base/devmode.h"
 #include "platform/base/machine.h"
 #include "platform/base/unicode.h"
+#include "platform/kernel/virtual_drive.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/printer_dc.h"
 #include "platform/spooler/jobs.h"
@@ -22,6 +24,8 @@
 #include "platform/spooler/printers.h"
 #include "render/render_fixture.h"
 #include "render/stream_reader_test_support.h"
+#include "testing/driver_fixture.h"
+#include "testing/job_start_escapes.h"
 
 namespace vdrender {
 namespace {
@@ -211,6 +215,66 @@ TEST_F(PageOutputTest, ResetMidDocumentKeepsOneJobHeader) {
   EXPECT_EQ(job.error, "");
   ASSERT_EQ(job.pages.size(), 2u);
   EXPECT_EQ(job.trailer, kUel + "@PJL\r\n@PJL EOJ NAME = \"End \"\n" + kUel);
+}
+
+// ResetDCW between pages, in both surface modes: the same paper continues without a new page
+// setup; another paper makes the next page send its setup again, naming the new paper. (The
+// printer's default paper is Letter: a document must start on another one for Letter to be a
+// change.)
+TEST_F(PageOutputTest, ResetMidDocumentResendsTheSetupOnlyForAnotherPaper) {
+  struct Case {
+    const char* name;
+    bool banding;
+    short paper;
+    bool setupAgain;
+  };
+  const Case kCases[] = {
+      {"direct, same paper", false, DMPAPER_A4, false},
+      {"direct, another paper", false, DMPAPER_LETTER, true},
+      {"banding, same paper", true, DMPAPER_A4, false},
+      {"banding, another paper", true, DMPAPER_LETTER, true},
+  };
+  // Banded pages need the job-start colour escapes, which load the colour-module cache.
+  auto system = vdplatform::HostPath(vdplatform::kSystemFolder);
+  ASSERT_TRUE(system.has_value());
+  std::filesystem::create_directories(*system);
+  for (const char* name : {"VDRKCMSC.so", "VDRKCMSU.so"}) {
+    std::filesystem::copy_file(vdtesting::BuiltDriverFolder() / name, *system / name,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  const std::u16string model = models_.front();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Prepare(model);
+    OpenPrinter(model);
+    vdcore::DRIVER_DEVMODE dm = DirectDevmode(DefaultDevmode());
+    if (c.banding) dm.dmPrivate.wBlackFinish |= 0x100;
+    dm.dmPublic.dmPaperSize = DMPAPER_A4;
+    HDC dc = CreateDCW(nullptr, reinterpret_cast<LPCWSTR>(model.c_str()), nullptr, reinterpret_cast<DEVMODEW*>(&dm));
+    ASSERT_NE(dc, nullptr);
+    DOCINFOW info{sizeof(DOCINFOW), reinterpret_cast<LPCWSTR>(u"reset"), nullptr, nullptr, 0};
+    const int jobId = StartDocW(dc, &info);
+    ASSERT_GT(jobId, 0);
+    if (c.banding) EXPECT_TRUE(vdtesting::SendJobStartEscapes(dc, static_cast<DWORD>(jobId), dm));
+    EXPECT_GT(StartPage(dc), 0);
+    EXPECT_GT(EndPage(dc), 0);
+    vdcore::DRIVER_DEVMODE next = dm;
+    next.dmPublic.dmPaperSize = c.paper;
+    EXPECT_NE(ResetDCW(dc, reinterpret_cast<DEVMODEW*>(&next)), nullptr);
+    EXPECT_GT(StartPage(dc), 0);
+    EXPECT_GT(EndPage(dc), 0);
+    EXPECT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+    const JobRecord job = ReadJob(vdplatform::ReadJobBytes(static_cast<DWORD>(jobId)).value_or(std::vector<uint8_t>{}));
+    EXPECT_EQ(job.error, "");
+    ASSERT_EQ(job.pages.size(), 2u);
+    EXPECT_NE(job.pages[0].setup.find("PAPER=A4"), std::string::npos) << job.pages[0].setup;
+    if (c.setupAgain) {
+      EXPECT_NE(job.pages[1].setup.find("PAPER=LETTER"), std::string::npos) << job.pages[1].setup;
+    } else {
+      EXPECT_EQ(job.pages[1].setup, "");
+    }
+  }
 }
 
 TEST_F(PageOutputTest, DocumentWithoutPagesSendsNothing) {
