@@ -19,6 +19,7 @@
 #include "render/pjl_job.h"
 #include "render/rastix_commands.h"
 #include "render/spool_buffer.h"
+#include "render/under_color_removal.h"
 
 namespace vdrender {
 
@@ -188,12 +189,24 @@ bool SendPageHeader(PDEV& pdev, bool jobHeaderJustSent, bool fourPlanes) {
 }
 
 // Raw blocks: every 256-line slice of each plane, the last one padded with white lines.
-bool SendRawPlanes(PDEV& pdev, LONG lines, bool fourPlanes) {
+// Under-colour removal over `lines` page lines from `top`, when the page asks for it.
+void RemoveUnderColorWhenAsked(PDEV& pdev, bool fourPlanes, LONG top, LONG lines) {
+  if (!pdev.bUcrFlag || !fourPlanes) return;
+  for (BYTE* plane : pdev.pPagePlane) {
+    if (plane == nullptr) return;
+  }
+  const size_t at = static_cast<size_t>(top) * static_cast<size_t>(pdev.cbRasterLine);
+  RemoveUnderColor(pdev.pPagePlane[PLANE_CYAN] + at, pdev.pPagePlane[PLANE_MAGENTA] + at,
+                   pdev.pPagePlane[PLANE_YELLOW] + at, pdev.pPagePlane[PLANE_BLACK] + at, pdev.cbRasterLine, lines);
+}
+
+bool SendRawPlanes(PDEV& pdev, LONG lines, bool fourPlanes, bool removeUnderColor) {
   const size_t lineBytes = static_cast<size_t>(pdev.cbRasterLine);
   const size_t blockBytes = static_cast<size_t>(pdev.cBlockLines) * lineBytes;
   bool ok = true;
   for (LONG top = 0; top < lines; top += pdev.cBlockLines) {
     const LONG sliceLines = std::min<LONG>(pdev.cBlockLines, lines - top);
+    if (removeUnderColor) RemoveUnderColorWhenAsked(pdev, fourPlanes, top, sliceLines);
     for (int plane = fourPlanes ? PLANE_CYAN : PLANE_BLACK; plane < PLANE_COUNT; ++plane) {
       PlaneBlock& block = pdev.blocks[plane];
       if (block.pBase == nullptr || pdev.pPagePlane[plane] == nullptr) return false;
@@ -377,11 +390,12 @@ bool SendWholePage(PDEV& pdev) {
         }
       }
     } else if (pdev.bUseJbig) {
+      RemoveUnderColorWhenAsked(pdev, fourPlanes, 0, lines);
       for (int plane = fourPlanes ? PLANE_CYAN : PLANE_BLACK; ok && plane < PLANE_COUNT; ++plane) {
         ok = pdev.pPagePlane[plane] && EncodePlaneLines(pdev, plane, pdev.pPagePlane[plane], static_cast<DWORD>(lines));
       }
     } else {
-      ok = SendRawPlanes(pdev, lines, fourPlanes);
+      ok = SendRawPlanes(pdev, lines, fourPlanes, !composedSheet);
     }
   }
   pdev.bUcrFlag = FALSE;

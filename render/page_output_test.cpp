@@ -277,6 +277,66 @@ TEST_F(PageOutputTest, ResetMidDocumentResendsTheSetupOnlyForAnotherPaper) {
   }
 }
 
+// A directly drawn colour page that asks for under-colour removal: a solid four-ink area
+// prints in black alone, raw and compressed; without the request it keeps its colour toners.
+TEST_F(PageOutputTest, UnderColorRemovalOnDirectPages) {
+  struct Case {
+    const char* name;
+    BOOL compress;
+    BOOL requested;
+  };
+  const Case kCases[] = {
+      {"raw, requested", FALSE, TRUE},
+      {"compressed, requested", TRUE, TRUE},
+      {"not requested", TRUE, FALSE},
+  };
+  const std::u16string model = models_.front();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Prepare(model);
+    OpenPrinter(model);
+    vdcore::DRIVER_DEVMODE dm = DirectDevmode(DefaultDevmode());
+    dm.dmPublic.dmColor = DMCOLOR_COLOR;
+    dm.dmPrivate.wColorPrint = 1;
+    PDEV* pdev = Enable(&dm);
+    ASSERT_NE(pdev, nullptr);
+    pdev->bUseJbig = c.compress;
+    ASSERT_NE(DrvEnableSurface(HandleOfPdev(pdev)), nullptr);
+    SURFOBJ surface{};
+    surface.dhpdev = HandleOfPdev(pdev);
+    std::u16string doc = u"ucr";
+    DOC_INFO_1W info{reinterpret_cast<LPWSTR>(doc.data()), nullptr, nullptr};
+    const DWORD job = StartDocPrinterW(printer_, 1, reinterpret_cast<BYTE*>(&info));
+    ASSERT_NE(job, 0u);
+    ASSERT_TRUE(DrvStartDoc(&surface, nullptr, job));
+    ASSERT_TRUE(DrvStartPage(&surface));
+    // Lines 300..700, bytes 10..40: every toner.
+    for (BYTE* plane : pdev->pPagePlane) {
+      ASSERT_NE(plane, nullptr);
+      for (LONG line = 300; line < 700; ++line) std::memset(plane + line * pdev->cbRasterLine + 10, 0xFF, 30);
+    }
+    pdev->dwColorUsed = 0x1E;
+    pdev->bUcrFlag = c.requested;
+    ASSERT_TRUE(DrvSendPage(&surface));
+    ASSERT_TRUE(DrvEndDoc(&surface, 0));
+    EndDocPrinter(printer_);
+    DrvDisableSurface(HandleOfPdev(pdev));
+    DrvDisablePDEV(HandleOfPdev(pdev));
+    const JobRecord record = ReadJob(vdplatform::ReadJobBytes(job).value_or(std::vector<uint8_t>{}));
+    EXPECT_EQ(record.error, "");
+    ASSERT_EQ(record.pages.size(), 1u);
+    ASSERT_EQ(record.pages[0].planes.size(), 4u);
+    for (const PlaneRecord& plane : record.pages[0].planes) {
+      const auto bits = PlaneBits(plane);
+      ASSERT_TRUE(bits.has_value());
+      const int number = (plane.descriptor >> 16) & 0xFF;
+      const BYTE inside = (*bits)[size_t(500) * (plane.width / 8) + 20];
+      const bool black = number == 3;
+      EXPECT_EQ(inside, black || !c.requested ? 0xFF : 0x00) << "plane " << number;
+    }
+  }
+}
+
 TEST_F(PageOutputTest, DocumentWithoutPagesSendsNothing) {
   const std::u16string model = models_.front();
   Prepare(model);
