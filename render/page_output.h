@@ -4,9 +4,9 @@
 // setup when due, media name, plane starts), the planes in raw 256-line blocks or through the
 // JBIG module, the end of page with its blank-page rules, and the trailer.
 //
-// Blank pages: a blank N-up sheet on a simplex job with blank skipping sends nothing; a simplex
-// page whose every compressed stripe was all white ends with the discard code; an uncompressed
-// page is never judged blank.
+// Blank pages: a blank N-up sheet on a simplex job with blank skipping sends nothing (in both
+// surface modes); a simplex page whose every compressed stripe was all white ends with the
+// discard code; an uncompressed page is never judged blank.
 #pragma once
 
 #include "platform/base/types.h"
