@@ -2,8 +2,12 @@
 # vdrx print from a user's side: every refusal is one line with the right exit code, and a
 # refused job leaves no output file behind. (Pages drawn through a printer DC are checked in
 # host/print/document_test.cpp against the platform's test rendering library.)
-# Arguments: the vdrx binary, the build's driver folder.
-. "$(dirname "$0")/shell_test_support.sh" "$@"
+# Real documents (a two-page PDF, a PNG, a JPEG) go through the installed driver and are read
+# back with vdrx decode: each region of each page carries the inks its input has there, and
+# none where the input is white. An interrupted job leaves a stream vdrx decode accepts.
+# Arguments: the vdrx binary, the build's driver folder, the print_test_files helper.
+test_files=$3
+. "$(dirname "$0")/shell_test_support.sh" "$1" "$2"
 root="$work/root"
 expect "init" 0 "$vdrx" --root "$root" root init --driver "$built_driver" || { echo "cannot make the root"; exit 1; }
 check "init installs the monospaced face" [ -f "$root/WINDOWS/Fonts/DejaVuSansMono.ttf" ]
@@ -32,6 +36,10 @@ refusal "damaged JPEG" 1 "$work/bad.jpg: damaged JPEG" "$work/bad.jpg"
 refusal "damaged PDF" 1 "$work/bad.pdf: damaged PDF" "$work/bad.pdf"
 refusal "unknown kind" 1 "$work/bin.dat: not a PDF, PNG, JPEG or UTF-8 text file" "$work/bin.dat"
 refusal "missing file" 1 "$work/none.txt" "$work/none.txt"
+if [ "$(id -u)" -ne 0 ]; then  # root reads every file
+  printf 'secret\n' >"$work/locked.txt" && chmod 000 "$work/locked.txt"
+  refusal "unreadable file" 1 "$work/locked.txt" "$work/locked.txt"
+fi
 refusal "a directory" 1 "'$work' is a directory" "$work"
 refusal "unknown field" 2 "unknown DEVMODE field 'dmNothing'" "$work/hello.txt" --set dmNothing=1
 refusal "value not a number" 2 "value 'abc' of dmCopies is not a number" "$work/hello.txt" --set dmCopies=abc
@@ -69,6 +77,87 @@ fi
 check "print page 2 of 3 to standard output: exit 0" [ $? -eq 0 ]
 check "quiet: nothing on stderr" [ ! -s "$work/one.err" ]
 expect "decode the selection" 0 "$vdrx" decode "$work/one.prn" && check "one page" has "$out" "1 page (1 printed"
+
+# Real documents at 300 dpi on A4. print_test_files writes them (see its source for the
+# layout): the PDF 1:1 on the paper, the pictures fitted to the printable area.
+"$test_files" write "$work" || { echo "cannot write the test documents"; exit 1; }
+# ink PAGE-DIR PAGE PLANE LEFT TOP RIGHT BOTTOM MIN MAX: coverage of a region of a decoded
+# plane (fractions of the raster) lies in [MIN, MAX].
+ink() {
+  local dir=$1 page=$2 plane=$3 got
+  shift 3
+  if ! got=$("$test_files" coverage "$dir/page-00$page-$plane.pbm" "$@" 2>&1); then
+    echo "FAIL $(basename "$dir") page $page: $plane over $1..$3 x $2..$4 covers $got, not $5..$6"
+    failures=$((failures + 1))
+  fi
+}
+lacks() { [[ "$1" != *"$2"* ]]; }
+# Regions well inside the input's quadrants and rectangles, on the raster (paper less margins).
+topLeft=(0.12 0.12 0.36 0.34) topRight=(0.65 0.12 0.87 0.34)
+bottomLeft=(0.12 0.6 0.36 0.8) bottomRight=(0.65 0.6 0.87 0.8)
+full=0.35 none=0.02
+if expect "print the PDF" 0 "$vdrx" "${p[@]}" "$work/chart.pdf" --paper a4 --resolution 300; then
+  check "progress and summary carry the time" grep -Eq 'printed 2 pages to .* in [0-9]+\.[0-9] s' <<<"$err"
+  if expect "decode the PDF job" 0 "$vdrx" decode "$prn" --pbm "$work/pdf"; then
+    check "two printed pages" has "$out" "2 pages (2 printed"
+    # Page 1: black top left, cyan bottom right. Page 2: magenta top right, yellow bottom left.
+    ink "$work/pdf" 1 black "${topLeft[@]}" $full 1
+    ink "$work/pdf" 1 cyan "${bottomRight[@]}" $full 1
+    ink "$work/pdf" 1 magenta "${bottomRight[@]}" 0 0.3
+    for plane in cyan magenta yellow black; do
+      ink "$work/pdf" 1 $plane "${topRight[@]}" 0 $none
+      ink "$work/pdf" 1 $plane "${bottomLeft[@]}" 0 $none
+      ink "$work/pdf" 2 $plane "${topLeft[@]}" 0 $none
+      ink "$work/pdf" 2 $plane "${bottomRight[@]}" 0 $none
+    done
+    ink "$work/pdf" 2 magenta "${topRight[@]}" $full 1
+    ink "$work/pdf" 2 yellow "${bottomLeft[@]}" $full 1
+    ink "$work/pdf" 2 black "${topRight[@]}" 0 $none
+  fi
+fi
+if expect "print the pictures fitted" 0 "$vdrx" "${p[@]}" "$work/photo.png" "$work/photo.jpg" --paper a4 \
+  --resolution 300 --fit --quiet; then
+  if expect "decode the pictures" 0 "$vdrx" decode "$prn" --pbm "$work/pic"; then
+    # PNG: red, green / blue, white. JPEG: cyan, magenta / yellow, white.
+    ink "$work/pic" 1 magenta "${topLeft[@]}" $full 1
+    ink "$work/pic" 1 yellow "${topLeft[@]}" $full 1
+    ink "$work/pic" 1 cyan "${topLeft[@]}" 0 0.3
+    ink "$work/pic" 1 cyan "${topRight[@]}" $full 1
+    ink "$work/pic" 1 yellow "${topRight[@]}" $full 1
+    ink "$work/pic" 1 magenta "${topRight[@]}" 0 0.3
+    ink "$work/pic" 1 cyan "${bottomLeft[@]}" $full 1
+    ink "$work/pic" 1 magenta "${bottomLeft[@]}" $full 1
+    ink "$work/pic" 1 yellow "${bottomLeft[@]}" 0 0.3
+    ink "$work/pic" 2 cyan "${topLeft[@]}" $full 1
+    ink "$work/pic" 2 magenta "${topRight[@]}" $full 1
+    ink "$work/pic" 2 yellow "${bottomLeft[@]}" $full 1
+    ink "$work/pic" 2 yellow "${topLeft[@]}" 0 0.3
+    for plane in cyan magenta yellow black; do
+      ink "$work/pic" 1 $plane "${bottomRight[@]}" 0 $none
+      ink "$work/pic" 2 $plane "${bottomRight[@]}" 0 $none
+    done
+  fi
+fi
+
+# SIGTERM in the middle of a long job: the job is aborted through AbortDoc, the exit code says
+# so, and what was printed up to there is a well-formed stream.
+rm -f "$prn"
+"$vdrx" "${p[@]}" "$work/two.txt" --blank 400 --resolution 300 2>"$work/term.err" &
+job=$!
+for _ in $(seq 1 600); do
+  grep -q "page 3 of" "$work/term.err" 2>/dev/null && break
+  sleep 0.1
+done
+kill -TERM "$job"
+wait "$job"
+code=$?
+err=$(cat "$work/term.err")
+check "SIGTERM: exit 1" [ "$code" -eq 1 ]
+check "SIGTERM: says so" has "$err" "interrupted by SIGTERM"
+if expect "decode the interrupted job" 0 "$vdrx" decode "$prn"; then
+  check "interrupted job ends with the trailer" grep -Eq '^trailer: EOJ NAME "End "; [0-9]+ pages' <<<"$out"
+  check "interrupted job stopped early" lacks "$out" "401 pages"
+fi
 
 [ "$failures" -eq 0 ] && echo "all vdrx print checks passed"
 exit $((failures > 0))

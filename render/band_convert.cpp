@@ -59,12 +59,13 @@ bool ConvertBandIntoBlocks(PDEV& pdev, const BandLines& band, const OverlayOnPag
         ok = false;
         break;
       }
-      pdev.dwColorUsed |= (used >> 1) & 0xF;
+      // The module reports ink per plane in bits 1 (cyan) to 4 (black), as dwColorUsed keeps it.
+      pdev.dwColorUsed |= used & 0x1E;
     }
     if (overlay.overlay) {
       OverlayTarget target = {{}, pdev.cbRasterLine, pdev.cxRaster, pageLine, lines};
       for (int k = 0; k < 4; ++k) target.plane[k] = (color || k == PLANE_BLACK) ? pdev.blocks[k].pWrite : nullptr;
-      if (!MergeOverlay(pdev, *overlay.overlay, overlay.placement, target)) {
+      if (!MergeOverlay(pdev, *overlay.overlay, overlay.placement, target, &pdev.dwColorUsed)) {
         ok = false;
         break;
       }

@@ -8,8 +8,10 @@
 #include "platform/kernel/memory.h"
 #include "render/band_convert.h"
 #include "render/band_walk.h"
+#include "render/color_binding.h"
 #include "render/hooks.h"
 #include "render/imposition.h"
+#include "render/overlay.h"
 #include "render/page_output.h"
 #include "render/screen_sets.h"
 
@@ -38,9 +40,12 @@ RECTL PartToEmit(const PDEV& pdev, const BandWalk& walk) {
   return part;
 }
 
+bool NupActive(const PDEV& pdev) { return (pdev.dwNupState & NUP_ACTIVE) != 0; }
+
 // The page's first band: page header, the top binding margin as empty blocks and skipped
-// lines, the screens' phase at the page's gutter.
+// lines, the screens' phase at the page's gutter, the form overlay for the page's lines.
 bool StartPageData(PDEV& pdev) {
+  LoadPageOverlay(pdev);
   bool ok = StartBandedPage(pdev);
   ResetCurrentBlocks(pdev);
   const LONG gutter = std::max<LONG>(pdev.ptGutter.y, 0);
@@ -57,15 +62,55 @@ bool StartPageData(PDEV& pdev) {
   return ok;
 }
 
-// Emits the band the walk stands on: turned, converted into the blocks, the full ones sent, and
-// the page ended after its last band. A page without colour transform fails rather than print
-// blank.
+// N-up: the band's lines go straight into the sheet's whole-page planes, at the place its
+// rectangle on the logical page maps to in the page's cell; the sheet is sent once it is full.
+bool ConvertBandIntoSheet(PDEV& pdev, const BandLines& band, const RECTL& part) {
+  const BandWalk& walk = pdev.bandWalk;
+  const RECTL logical = {walk.origin.x + part.left, walk.origin.y + part.top, walk.origin.x + part.right,
+                         walk.origin.y + part.bottom};
+  const RECTL to = MapRectNoClamp(pdev, logical);
+  const LONG lines = PlaneLines(pdev);
+  const RECTL clip = {std::max<LONG>(to.left, 0), std::max<LONG>(to.top, 0), std::min(to.right, pdev.cxRaster),
+                      std::min(to.bottom, lines)};
+  if (clip.left >= clip.right || clip.top >= clip.bottom) return true;
+  const bool color = IsColorJob(pdev);
+  BYTE* black = pdev.pPagePlane[PLANE_BLACK];
+  if (black == nullptr || (color && pdev.pPagePlane[PLANE_CYAN] == nullptr)) return false;
+  // The grey export writes only the black plane but wants four: a monochrome sheet has one.
+  PlaneSet planes = {pdev.cxRaster, lines, pdev.cbRasterLine, color ? 4 : 1, 1, {}};
+  for (int k = 0; k < PLANE_COUNT; ++k) planes.plane[k] = color ? pdev.pPagePlane[k] : black;
+
+  BITMAPINFOHEADER header = {};
+  header.biSize = sizeof header;
+  const bool strideIsWholePixels = band.rowBytes % 3 == 0 && band.rowBytes / 3 >= band.width;
+  header.biWidth = strideIsWholePixels ? band.rowBytes / 3 : band.width;
+  header.biHeight = -band.lines;
+  header.biPlanes = 1;
+  header.biBitCount = 24;
+  header.biCompression = 0x10000;  // R, G, B byte order
+  // The matrices are tiled from the clip's corner: phase them there so the screens stay aligned
+  // to the sheet across bands and cells.
+  ScreenSet screens = pdev.screens[color ? SCREEN_COLOR : SCREEN_MONO];
+  SetScreenPhase(screens, clip.left, clip.top);
+  const RECTL from = {0, 0, band.width, band.lines};
+  const DWORD used =
+      ScreenBitmapIntoPlanes(pdev, pdev.color.hTransformA, band.bits, reinterpret_cast<const BITMAPINFO*>(&header),
+                             from, to, planes, clip, screens);
+  if (used == 0) return false;
+  pdev.dwColorUsed |= used & 0x1E;
+  return true;
+}
+
+// Emits the band the walk stands on: turned, converted into the blocks (the full ones sent, the
+// page ended after its last band) or, on an N-up sheet, into the sheet's planes. A page without
+// colour transform fails rather than print blank.
 bool EmitBand(PDEV& pdev) {
   BandWalk& walk = pdev.bandWalk;
   if (walk.step == 0) return true;
   if (pdev.pBandBits == nullptr || pdev.color.hTransformA == nullptr) return false;
+  const bool nup = NupActive(pdev);
   bool ok = true;
-  if (walk.progress == 0) ok = StartPageData(pdev);
+  if (walk.progress == 0 && !nup) ok = StartPageData(pdev);
 
   const RECTL part = PartToEmit(pdev, walk);
   BandLines band = {};
@@ -86,11 +131,16 @@ bool EmitBand(PDEV& pdev) {
     TurnBand(pdev.pBandBits, pdev.cxBand * 3, part, walk.turn, turned, &width, &rows);
     band = {turned, width, (width * 3 + 3) / 4 * 4, rows};
   }
-  if (Is600x1200(pdev)) band.lines *= 2;
-  const OverlayOnPage noOverlay = {nullptr, {}};
-  ok = ok && ConvertBandIntoBlocks(pdev, band, noOverlay, pdev.lBandPageLine, SendCurrentBlocks);
+  if (nup) {
+    ok = ConvertBandIntoSheet(pdev, band, part);
+  } else {
+    if (Is600x1200(pdev)) band.lines *= 2;
+    OverlayOnPage overlay = {nullptr, {}};
+    if (pdev.pageOverlay.dib) overlay = {&pdev.pageOverlay, PageOverlayPlacement(pdev)};
+    ok = ok && ConvertBandIntoBlocks(pdev, band, overlay, pdev.lBandPageLine, SendCurrentBlocks);
+  }
   if (ownTurned) GlobalFree(turned);
-  if (ok && LastBand(walk)) ok = EndBandedPage(pdev);
+  if (ok && !nup && LastBand(walk)) ok = EndBandedPage(pdev);
   return ok;
 }
 
@@ -101,6 +151,20 @@ bool FlushAtPageEnd(PDEV& pdev) {
     return false;
   }
   return true;
+}
+
+// A cancelled job: a page whose data have begun ends with the discard code; one that has sent
+// nothing yet (its first band, or a logical page of an N-up sheet) is dropped without a byte,
+// since an end of page outside a page would break the stream.
+void CancelPage(PDEV& pdev) {
+  if (NupActive(pdev)) {
+    DiscardSheet(pdev);
+  } else if (pdev.bandWalk.progress > 0) {
+    DiscardPage(pdev);
+  } else {
+    ResetCurrentBlocks(pdev);
+  }
+  pdev.bandWalk.step = 0;
 }
 
 SURFOBJ* BandSurface(PDEV& pdev, SURFOBJ* pso) { return pdev.psoBand != nullptr ? pdev.psoBand : pso; }
@@ -124,8 +188,7 @@ BOOL DrvNextBand(SURFOBJ* pso, POINTL* pptl) {
   PDEV* pdev = PdevFromSurface(pso);
   if (pdev == nullptr || pptl == nullptr || !IsBandingMode(*pdev)) return FALSE;
   if (EngCheckAbort(pso)) {
-    DiscardPage(*pdev);
-    pdev->bandWalk.step = 0;
+    CancelPage(*pdev);
     return FALSE;
   }
   bool ok = EmitBand(*pdev);
@@ -140,10 +203,26 @@ BOOL DrvNextBand(SURFOBJ* pso, POINTL* pptl) {
 }
 
 BOOL SendBandedPage(PDEV& pdev, SURFOBJ* pso) {
+  if (NupActive(pdev)) {
+    // The logical page is in its cell already; the sheet goes when it is full.
+    bool ok = EmitBand(pdev);
+    pdev.bandWalk.step = 0;
+    EngEraseSurface(BandSurface(pdev, pso), nullptr, 0xFFFFFF);
+    const vdcore::DEVMODE_PRIVATE& priv = pdev.dm.dmPrivate;
+    if (pdev.dwNupIndex < static_cast<DWORD>(priv.dwNupColumns * priv.dwNupRows)) return ok ? TRUE : FALSE;
+    if (IsDuplexJob(pdev) && pdev.dwDuplexSide == 0) NextSheetSide(pdev);
+    if (EngCheckAbort(pso)) {
+      DiscardSheet(pdev);
+      return FALSE;
+    }
+    ok = SendWholePage(pdev) && ok;
+    ok = FlushAtPageEnd(pdev) && ok;
+    pdev.dwNupIndex = 0;
+    return ok ? TRUE : FALSE;
+  }
   if (IsDuplexJob(pdev) && pdev.dwDuplexSide == 0) NextSheetSide(pdev);
   if (pdev.bandWalk.step != 0 && EngCheckAbort(pso)) {
-    DiscardPage(pdev);
-    pdev.bandWalk.step = 0;
+    CancelPage(pdev);
     return FALSE;
   }
   bool ok = EmitBand(pdev);

@@ -102,7 +102,8 @@ OverlayPlacement PlaceOverlay(const Overlay& o, const OverlayPageGeometry& g) {
   return {{clamp(x), clamp(y), clamp(x + w), clamp(y + h)}, g.backOfLongEdgeSheet};
 }
 
-bool MergeOverlay(const PDEV& pdev, const Overlay& o, const OverlayPlacement& p, const OverlayTarget& t) {
+bool MergeOverlay(const PDEV& pdev, const Overlay& o, const OverlayPlacement& p, const OverlayTarget& t,
+                  DWORD* inkUsed) {
   const bool colorJob = IsColorJob(pdev);
   if (!o.dib || t.lineCount <= 0) return true;
   // The overlay's part inside the raster and inside the lines produced now.
@@ -132,6 +133,7 @@ bool MergeOverlay(const PDEV& pdev, const Overlay& o, const OverlayPlacement& p,
       ScreenBitmapIntoPlanes(pdev, transform, o.dib + o.bitsOffset, reinterpret_cast<const BITMAPINFO*>(o.dib), source,
                              destination, planes, clip, screens);
   if (result != 0) {
+    if (inkUsed) *inkUsed |= result & 0x1E;
     const LONG offset = top - t.firstLine;
     for (int k = colorJob ? 0 : 3; k < 4; ++k) {
       if (!t.plane[k]) continue;
@@ -142,6 +144,30 @@ bool MergeOverlay(const PDEV& pdev, const Overlay& o, const OverlayPlacement& p,
   }
   GlobalFree(reinterpret_cast<HGLOBAL>(scratch));
   return result != 0;
+}
+
+void LoadPageOverlay(PDEV& pdev) {
+  FreePageOverlay(pdev);
+  if (std::optional<Overlay> overlay = LoadOverlay(pdev.pOverlayDib, pdev.cbOverlayDib)) pdev.pageOverlay = *overlay;
+}
+
+void FreePageOverlay(PDEV& pdev) { FreeOverlay(pdev.pageOverlay); }
+
+OverlayPlacement PageOverlayPlacement(const PDEV& pdev) {
+  const bool back = pdev.dwDuplexSide == DUPLEX_SIDE_BACK && pdev.dm.dmPublic.dmDuplex == DMDUP_VERTICAL;
+  const OverlayPageGeometry page = {
+      pdev.ptOverlay.x, pdev.ptOverlay.y, static_cast<DWORD>(pdev.wResolution), Is600x1200(pdev), back,
+      pdev.cxPage,      PlaneLines(pdev)};
+  return PlaceOverlay(pdev.pageOverlay, page);
+}
+
+bool MergePageOverlayIntoPlanes(PDEV& pdev) {
+  if (!pdev.pageOverlay.dib) return true;
+  OverlayTarget target = {{}, pdev.cbRasterLine, pdev.cxRaster, 0, PlaneLines(pdev)};
+  const bool color = IsColorJob(pdev);
+  for (int k = 0; k < PLANE_COUNT; ++k) target.plane[k] = (color || k == PLANE_BLACK) ? pdev.pPagePlane[k] : nullptr;
+  if (!target.plane[PLANE_BLACK]) return false;
+  return MergeOverlay(pdev, pdev.pageOverlay, PageOverlayPlacement(pdev), target, &pdev.dwColorUsed);
 }
 
 }  // namespace vdrender

@@ -14,16 +14,6 @@
 
 namespace vdrender {
 
-// A validated overlay: a packed bitmap (header, full colour table, rows) in a global block.
-struct Overlay {
-  BYTE* dib;  // null: no overlay
-  DWORD dibSize;
-  DWORD bitsOffset;  // from dib to the first stored row
-  LONG width;
-  LONG height;  // absolute
-  WORD bitCount;
-};
-
 // A packed bitmap as received (header, colour table, rows): a valid overlay or none.
 std::optional<Overlay> OverlayFromPackedDib(const BYTE* data, size_t size);
 
@@ -62,9 +52,18 @@ struct OverlayTarget {
 };
 
 // Screens the overlay rows that fall inside the target's lines (transform B for a 1-bit overlay,
-// A otherwise, screen set [0]) into temporary planes and ORs them into the target. False when a
+// A otherwise, screen set [0]) into temporary planes and ORs them into the target; the colour
+// module's ink bits (bit 1 cyan .. bit 4 black) are ORed into `inkUsed` when given. False when a
 // temporary block cannot be had or the colour module fails; nothing is changed then.
 [[nodiscard]] bool MergeOverlay(const PDEV& pdev, const Overlay& overlay, const OverlayPlacement& placement,
-                                const OverlayTarget& target);
+                                const OverlayTarget& target, DWORD* inkUsed = nullptr);
+
+// The page's overlay in the PDEV: loaded (file, else the bitmap received by escape) and placed
+// for the sheet side being produced; freed at the page's end.
+void LoadPageOverlay(PDEV& pdev);
+void FreePageOverlay(PDEV& pdev);
+OverlayPlacement PageOverlayPlacement(const PDEV& pdev);
+// Merges the page's overlay over the whole page planes. False when the merge fails.
+[[nodiscard]] bool MergePageOverlayIntoPlanes(PDEV& pdev);
 
 }  // namespace vdrender

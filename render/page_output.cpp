@@ -14,10 +14,12 @@
 #include "render/hooks.h"
 #include "render/imposition.h"
 #include "render/jbig_binding.h"
+#include "render/overlay.h"
 #include "render/pdev.h"
 #include "render/pjl_job.h"
 #include "render/rastix_commands.h"
 #include "render/spool_buffer.h"
+#include "render/under_color_removal.h"
 
 namespace vdrender {
 
@@ -187,12 +189,24 @@ bool SendPageHeader(PDEV& pdev, bool jobHeaderJustSent, bool fourPlanes) {
 }
 
 // Raw blocks: every 256-line slice of each plane, the last one padded with white lines.
-bool SendRawPlanes(PDEV& pdev, LONG lines, bool fourPlanes) {
+// Under-colour removal over `lines` page lines from `top`, when the page asks for it.
+void RemoveUnderColorWhenAsked(PDEV& pdev, bool fourPlanes, LONG top, LONG lines) {
+  if (!pdev.bUcrFlag || !fourPlanes) return;
+  for (BYTE* plane : pdev.pPagePlane) {
+    if (plane == nullptr) return;
+  }
+  const size_t at = static_cast<size_t>(top) * static_cast<size_t>(pdev.cbRasterLine);
+  RemoveUnderColor(pdev.pPagePlane[PLANE_CYAN] + at, pdev.pPagePlane[PLANE_MAGENTA] + at,
+                   pdev.pPagePlane[PLANE_YELLOW] + at, pdev.pPagePlane[PLANE_BLACK] + at, pdev.cbRasterLine, lines);
+}
+
+bool SendRawPlanes(PDEV& pdev, LONG lines, bool fourPlanes, bool removeUnderColor) {
   const size_t lineBytes = static_cast<size_t>(pdev.cbRasterLine);
   const size_t blockBytes = static_cast<size_t>(pdev.cBlockLines) * lineBytes;
   bool ok = true;
   for (LONG top = 0; top < lines; top += pdev.cBlockLines) {
     const LONG sliceLines = std::min<LONG>(pdev.cBlockLines, lines - top);
+    if (removeUnderColor) RemoveUnderColorWhenAsked(pdev, fourPlanes, top, sliceLines);
     for (int plane = fourPlanes ? PLANE_CYAN : PLANE_BLACK; plane < PLANE_COUNT; ++plane) {
       PlaneBlock& block = pdev.blocks[plane];
       if (block.pBase == nullptr || pdev.pPagePlane[plane] == nullptr) return false;
@@ -286,6 +300,7 @@ bool EndBandedPage(PDEV& pdev) {
   // A part-filled block goes out padded with white lines (the rest of it is still white).
   if (pdev.cBlockFill > 0) ok = SendCurrentBlocks(pdev);
   ResetCurrentBlocks(pdev);
+  FreePageOverlay(pdev);
   pdev.bUcrFlag = FALSE;
   return SendEndOfPage(pdev) && ok;
 }
@@ -303,6 +318,7 @@ void ResetCurrentBlocks(PDEV& pdev) {
 bool DiscardPage(PDEV& pdev) {
   CloseEncoders(pdev);
   ResetCurrentBlocks(pdev);
+  FreePageOverlay(pdev);
   bool ok = WriteBytes(pdev, RastixEndOfPage(RASTIX_END_OF_PAGE_DISCARD));
   return FlushOutputBuffer(pdev) && ok;
 }
@@ -338,16 +354,23 @@ bool FlushOutputBuffer(PDEV& pdev) {
 
 bool SendWholePage(PDEV& pdev) {
   const vdcore::DEVMODE_PRIVATE& priv = Private(pdev);
+  // The blank test looks at the page's own drawing; the form overlay does not make a blank
+  // sheet worth a sheet of paper. A composed N-up sheet of GDI-banding mode is judged the same
+  // way, or a user who asked to skip blank paper would get blank sheets in that mode.
   if (priv.dwFinishingMode == 0 && pdev.dm.dmPublic.dmDuplex == DMDUP_SIMPLEX && priv.dwNupPages > 1 &&
       priv.wBlankPaperSkip != 0 && !PlanesHoldInk(pdev)) {
-    ClearPagePlanes(pdev);
-    pdev.dwNupIndex = 0;
-    pdev.dwColorUsed = 0;
+    DiscardSheet(pdev);
     return true;
   }
+  const bool composedSheet = IsBandingMode(pdev);
+  LoadPageOverlay(pdev);
+  bool ok = MergePageOverlayIntoPlanes(pdev);
+  FreePageOverlay(pdev);
   bool headerNow = false;
-  bool ok = SendJobHeaderWhenDue(pdev, headerNow);
-  const bool fourPlanes = SendsFourPlanes(pdev);
+  ok = SendJobHeaderWhenDue(pdev, headerNow) && ok;
+  // A sheet composed from bands sends every plane of a colour job; a directly drawn page sends
+  // the colour planes only when colour ink was drawn.
+  const bool fourPlanes = composedSheet ? IsColorJob(pdev) : SendsFourPlanes(pdev);
   ok = SendPageHeader(pdev, headerNow, fourPlanes) && ok;
 
   const bool nupGrid = priv.dwNupColumns != 1 || priv.dwNupRows != 1;
@@ -356,12 +379,23 @@ bool SendWholePage(PDEV& pdev) {
   }
   const LONG lines = PlaneLines(pdev);
   if (ok) {
-    if (pdev.bUseJbig) {
+    if (pdev.bUseJbig && composedSheet) {
+      // The composed sheet goes to the encoders slice by slice, as its bands would have.
+      const size_t lineBytes = static_cast<size_t>(pdev.cbRasterLine);
+      for (LONG top = 0; ok && top < lines; top += kBlockLines) {
+        const DWORD slice = static_cast<DWORD>(std::min<LONG>(kBlockLines, lines - top));
+        for (int plane = fourPlanes ? PLANE_CYAN : PLANE_BLACK; ok && plane < PLANE_COUNT; ++plane) {
+          ok = pdev.pPagePlane[plane] &&
+               EncodePlaneLines(pdev, plane, pdev.pPagePlane[plane] + static_cast<size_t>(top) * lineBytes, slice);
+        }
+      }
+    } else if (pdev.bUseJbig) {
+      RemoveUnderColorWhenAsked(pdev, fourPlanes, 0, lines);
       for (int plane = fourPlanes ? PLANE_CYAN : PLANE_BLACK; ok && plane < PLANE_COUNT; ++plane) {
         ok = pdev.pPagePlane[plane] && EncodePlaneLines(pdev, plane, pdev.pPagePlane[plane], static_cast<DWORD>(lines));
       }
     } else {
-      ok = SendRawPlanes(pdev, lines, fourPlanes);
+      ok = SendRawPlanes(pdev, lines, fourPlanes, !composedSheet);
     }
   }
   pdev.bUcrFlag = FALSE;
@@ -369,6 +403,14 @@ bool SendWholePage(PDEV& pdev) {
   ClearPagePlanes(pdev);
   ok = SendEndOfPage(pdev) && ok;
   return ok && (pdev.dwState & PDEV_STATE_OUTPUT_ERROR) == 0;
+}
+
+void DiscardSheet(PDEV& pdev) {
+  ClearPagePlanes(pdev);
+  FreePageOverlay(pdev);
+  pdev.dwNupIndex = 0;
+  pdev.dwColorUsed = 0;
+  pdev.bUcrFlag = FALSE;
 }
 
 bool SendPendingSheet(PDEV& pdev) {
@@ -432,8 +474,9 @@ BOOL DrvSendPage(SURFOBJ* pso) {
   if (NupActive(*pdev) && pdev->dwNupIndex < static_cast<DWORD>(priv.dwNupColumns * priv.dwNupRows)) return TRUE;
   if (IsDuplexJob(*pdev) && pdev->dwDuplexSide == 0) NextSheetSide(*pdev);
   if (EngCheckAbort(pso)) {
-    WriteBytes(*pdev, RastixEndOfPage(RASTIX_END_OF_PAGE_DISCARD));
-    if (pdev->bUseJbig) FlushOutputBuffer(*pdev);
+    // Nothing of this page has gone out: it is dropped whole. An end-of-page command here would
+    // stand outside any page (before the job header on the first page) and break the stream.
+    DiscardSheet(*pdev);
     return FALSE;
   }
   bool ok = SendWholePage(*pdev);
@@ -447,7 +490,7 @@ BOOL DrvEndDoc(SURFOBJ* pso, FLONG) {
   PDEV* pdev = PdevFromSurface(pso);
   if (pdev == nullptr) return FALSE;
   bool ok = true;
-  if (!IsBandingMode(*pdev) && NupActive(*pdev) && pdev->dwNupIndex > 0) ok = SendPendingSheet(*pdev);
+  if (NupActive(*pdev) && pdev->dwNupIndex > 0) ok = SendPendingSheet(*pdev);
   if (ok && (pdev->dwState & PDEV_STATE_HEADER_SENT) != 0) {
     ok = WriteText(*pdev, PjlJobTrailer());
     ok = FlushOutputBuffer(*pdev) && ok;
@@ -455,6 +498,7 @@ BOOL DrvEndDoc(SURFOBJ* pso, FLONG) {
   FreeDocumentBuffers(*pdev);
   if (pdev->pwszDocName) GlobalFree(pdev->pwszDocName);
   pdev->pwszDocName = nullptr;
+  FreePageOverlay(*pdev);
   if (pdev->pOverlayDib) GlobalFree(pdev->pOverlayDib);
   pdev->pOverlayDib = nullptr;
   pdev->cbOverlayDib = 0;

@@ -4,9 +4,9 @@
 // setup when due, media name, plane starts), the planes in raw 256-line blocks or through the
 // JBIG module, the end of page with its blank-page rules, and the trailer.
 //
-// Blank pages: a blank N-up sheet on a simplex job with blank skipping sends nothing; a simplex
-// page whose every compressed stripe was all white ends with the discard code; an uncompressed
-// page is never judged blank.
+// Blank pages: a blank N-up sheet on a simplex job with blank skipping sends nothing (in both
+// surface modes); a simplex page whose every compressed stripe was all white ends with the
+// discard code; an uncompressed page is never judged blank.
 #pragma once
 
 #include "platform/base/types.h"
@@ -18,8 +18,9 @@ struct PDEV;
 // Output through the device's buffer; false (and the error bit set) when a send fails.
 bool WriteOutput(PDEV& pdev, const void* data, DWORD length);
 
-// Sends the page held in the page planes as one sheet: job header when due, page header,
-// planes, end of page. True when nothing had to be sent (a blank N-up sheet).
+// Sends the page held in the page planes as one sheet: job header when due, page header, the
+// form overlay merged, planes, end of page. True when nothing had to be sent (a blank N-up
+// sheet). In GDI-banding mode the planes hold an N-up sheet composed from bands.
 bool SendWholePage(PDEV& pdev);
 
 // The pieces a page sent band by band is made of. The job header goes out with the first page
@@ -36,6 +37,9 @@ void ResetCurrentBlocks(PDEV& pdev);
 bool EndBandedPage(PDEV& pdev);
 // A cancelled page: the encoders are closed and the page ends with the discard code.
 bool DiscardPage(PDEV& pdev);
+// A page or N-up sheet held in the page planes dropped before any of it was sent: the planes
+// are emptied and nothing goes out.
+void DiscardSheet(PDEV& pdev);
 // Where the next logical page lands on the sheet: N-up order, binding margin, page shift.
 void StartPageLayout(PDEV& pdev);
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/base/devmode.h"
 #include "platform/base/machine.h"
 #include "platform/base/unicode.h"
+#include "platform/kernel/virtual_drive.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/printer_dc.h"
 #include "platform/spooler/jobs.h"
@@ -22,6 +24,8 @@
 #include "platform/spooler/printers.h"
 #include "render/render_fixture.h"
 #include "render/stream_reader_test_support.h"
+#include "testing/driver_fixture.h"
+#include "testing/job_start_escapes.h"
 
 namespace vdrender {
 namespace {
@@ -211,6 +215,126 @@ TEST_F(PageOutputTest, ResetMidDocumentKeepsOneJobHeader) {
   EXPECT_EQ(job.error, "");
   ASSERT_EQ(job.pages.size(), 2u);
   EXPECT_EQ(job.trailer, kUel + "@PJL\r\n@PJL EOJ NAME = \"End \"\n" + kUel);
+}
+
+// ResetDCW between pages, in both surface modes: the same paper continues without a new page
+// setup; another paper makes the next page send its setup again, naming the new paper. (The
+// printer's default paper is Letter: a document must start on another one for Letter to be a
+// change.)
+TEST_F(PageOutputTest, ResetMidDocumentResendsTheSetupOnlyForAnotherPaper) {
+  struct Case {
+    const char* name;
+    bool banding;
+    short paper;
+    bool setupAgain;
+  };
+  const Case kCases[] = {
+      {"direct, same paper", false, DMPAPER_A4, false},
+      {"direct, another paper", false, DMPAPER_LETTER, true},
+      {"banding, same paper", true, DMPAPER_A4, false},
+      {"banding, another paper", true, DMPAPER_LETTER, true},
+  };
+  // Banded pages need the job-start colour escapes, which load the colour-module cache.
+  auto system = vdplatform::HostPath(vdplatform::kSystemFolder);
+  ASSERT_TRUE(system.has_value());
+  std::filesystem::create_directories(*system);
+  for (const char* name : {"VDRKCMSC.so", "VDRKCMSU.so"}) {
+    std::filesystem::copy_file(vdtesting::BuiltDriverFolder() / name, *system / name,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  const std::u16string model = models_.front();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Prepare(model);
+    OpenPrinter(model);
+    vdcore::DRIVER_DEVMODE dm = DirectDevmode(DefaultDevmode());
+    if (c.banding) dm.dmPrivate.wBlackFinish |= 0x100;
+    dm.dmPublic.dmPaperSize = DMPAPER_A4;
+    HDC dc = CreateDCW(nullptr, reinterpret_cast<LPCWSTR>(model.c_str()), nullptr, reinterpret_cast<DEVMODEW*>(&dm));
+    ASSERT_NE(dc, nullptr);
+    DOCINFOW info{sizeof(DOCINFOW), reinterpret_cast<LPCWSTR>(u"reset"), nullptr, nullptr, 0};
+    const int jobId = StartDocW(dc, &info);
+    ASSERT_GT(jobId, 0);
+    if (c.banding) EXPECT_TRUE(vdtesting::SendJobStartEscapes(dc, static_cast<DWORD>(jobId), dm));
+    EXPECT_GT(StartPage(dc), 0);
+    EXPECT_GT(EndPage(dc), 0);
+    vdcore::DRIVER_DEVMODE next = dm;
+    next.dmPublic.dmPaperSize = c.paper;
+    EXPECT_NE(ResetDCW(dc, reinterpret_cast<DEVMODEW*>(&next)), nullptr);
+    EXPECT_GT(StartPage(dc), 0);
+    EXPECT_GT(EndPage(dc), 0);
+    EXPECT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+    const JobRecord job = ReadJob(vdplatform::ReadJobBytes(static_cast<DWORD>(jobId)).value_or(std::vector<uint8_t>{}));
+    EXPECT_EQ(job.error, "");
+    ASSERT_EQ(job.pages.size(), 2u);
+    EXPECT_NE(job.pages[0].setup.find("PAPER=A4"), std::string::npos) << job.pages[0].setup;
+    if (c.setupAgain) {
+      EXPECT_NE(job.pages[1].setup.find("PAPER=LETTER"), std::string::npos) << job.pages[1].setup;
+    } else {
+      EXPECT_EQ(job.pages[1].setup, "");
+    }
+  }
+}
+
+// A directly drawn colour page that asks for under-colour removal: a solid four-ink area
+// prints in black alone, raw and compressed; without the request it keeps its colour toners.
+TEST_F(PageOutputTest, UnderColorRemovalOnDirectPages) {
+  struct Case {
+    const char* name;
+    BOOL compress;
+    BOOL requested;
+  };
+  const Case kCases[] = {
+      {"raw, requested", FALSE, TRUE},
+      {"compressed, requested", TRUE, TRUE},
+      {"not requested", TRUE, FALSE},
+  };
+  const std::u16string model = models_.front();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Prepare(model);
+    OpenPrinter(model);
+    vdcore::DRIVER_DEVMODE dm = DirectDevmode(DefaultDevmode());
+    dm.dmPublic.dmColor = DMCOLOR_COLOR;
+    dm.dmPrivate.wColorPrint = 1;
+    PDEV* pdev = Enable(&dm);
+    ASSERT_NE(pdev, nullptr);
+    pdev->bUseJbig = c.compress;
+    ASSERT_NE(DrvEnableSurface(HandleOfPdev(pdev)), nullptr);
+    SURFOBJ surface{};
+    surface.dhpdev = HandleOfPdev(pdev);
+    std::u16string doc = u"ucr";
+    DOC_INFO_1W info{reinterpret_cast<LPWSTR>(doc.data()), nullptr, nullptr};
+    const DWORD job = StartDocPrinterW(printer_, 1, reinterpret_cast<BYTE*>(&info));
+    ASSERT_NE(job, 0u);
+    ASSERT_TRUE(DrvStartDoc(&surface, nullptr, job));
+    ASSERT_TRUE(DrvStartPage(&surface));
+    // Lines 300..700, bytes 10..40: every toner.
+    for (BYTE* plane : pdev->pPagePlane) {
+      ASSERT_NE(plane, nullptr);
+      for (LONG line = 300; line < 700; ++line) std::memset(plane + line * pdev->cbRasterLine + 10, 0xFF, 30);
+    }
+    pdev->dwColorUsed = 0x1E;
+    pdev->bUcrFlag = c.requested;
+    ASSERT_TRUE(DrvSendPage(&surface));
+    ASSERT_TRUE(DrvEndDoc(&surface, 0));
+    EndDocPrinter(printer_);
+    DrvDisableSurface(HandleOfPdev(pdev));
+    DrvDisablePDEV(HandleOfPdev(pdev));
+    const JobRecord record = ReadJob(vdplatform::ReadJobBytes(job).value_or(std::vector<uint8_t>{}));
+    EXPECT_EQ(record.error, "");
+    ASSERT_EQ(record.pages.size(), 1u);
+    ASSERT_EQ(record.pages[0].planes.size(), 4u);
+    for (const PlaneRecord& plane : record.pages[0].planes) {
+      const auto bits = PlaneBits(plane);
+      ASSERT_TRUE(bits.has_value());
+      const int number = (plane.descriptor >> 16) & 0xFF;
+      const BYTE inside = (*bits)[size_t(500) * (plane.width / 8) + 20];
+      const bool black = number == 3;
+      EXPECT_EQ(inside, black || !c.requested ? 0xFF : 0x00) << "plane " << number;
+    }
+  }
 }
 
 TEST_F(PageOutputTest, DocumentWithoutPagesSendsNothing) {

@@ -169,6 +169,16 @@ struct ImpositionState {
   PaperGeometry documentPaper;  // the paper the application chose, turned for a landscape page
 };
 
+// A validated form overlay: a packed bitmap (header, full colour table, rows) in a global block.
+struct Overlay {
+  BYTE* dib;  // null: no overlay
+  DWORD dibSize;
+  DWORD bitsOffset;  // from dib to the first stored row
+  LONG width;
+  LONG height;  // absolute
+  WORD bitCount;
+};
+
 struct PDEV {
   // Identity and handles.
   HDEV hdev;
@@ -263,7 +273,8 @@ struct PDEV {
 
   // --- pipeline: the band walk of the page in progress (GDI-banding mode) ---
   BandWalk bandWalk;
-  LONG lBandPageLine;  // raster lines produced on this page
+  LONG lBandPageLine;   // raster lines produced on this page
+  Overlay pageOverlay;  // the form overlay of the page being produced (dib null: none)
 };
 
 // The live-PDEV table and the validity check every hook makes before reading a PDEV.

@@ -5,6 +5,7 @@
 // is complete; SIGINT and SIGTERM end the job through AbortDoc.
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -40,6 +41,10 @@ namespace fs = std::filesystem;
 
 volatile std::sig_atomic_t gStopSignal = 0;
 void NoteSignal(int signal) { gStopSignal = signal; }
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 // Paper names a user may give, with their paper codes.
 struct PaperName {
@@ -266,6 +271,7 @@ int RunPrint(const std::vector<std::string>& args) {
   }
   if (pages.empty()) return Fail(kExitUsage, "--pages selects none of the job's pages");
 
+  const auto started = std::chrono::steady_clock::now();
   std::signal(SIGINT, &NoteSignal);
   std::signal(SIGTERM, &NoteSignal);
   const std::u16string docName = vdplatform::Utf8ToUtf16(
@@ -274,7 +280,8 @@ int RunPrint(const std::vector<std::string>& args) {
   for (size_t p = 0; p < pages.size(); ++p) {
     if (gStopSignal) break;
     if (!request->quiet)
-      std::fprintf(stderr, "vdrx: page %zu of %zu: %s\n", p + 1, pages.size(), pages[p].label.c_str());
+      std::fprintf(stderr, "vdrx: page %zu of %zu: %s (at %.1f s)\n", p + 1, pages.size(), pages[p].label.c_str(),
+                   SecondsSince(started));
     if (StartPage(hdc) <= 0) {
       AbortDoc(hdc);
       return Fail(kExitFailed, "the driver refused to start page " + std::to_string(p + 1));
@@ -319,8 +326,9 @@ int RunPrint(const std::vector<std::string>& args) {
     output.keep = true;
   }
   if (!request->quiet) {
-    std::fprintf(stderr, "vdrx: printed %zu page%s to %s (%ju bytes)\n", pages.size(), pages.size() == 1 ? "" : "s",
-                 toStdout ? "standard output" : outOption->c_str(), bytes);
+    std::fprintf(stderr, "vdrx: printed %zu page%s to %s (%ju bytes) in %.1f s\n", pages.size(),
+                 pages.size() == 1 ? "" : "s", toStdout ? "standard output" : outOption->c_str(), bytes,
+                 SecondsSince(started));
   }
   vdcore::FreeDataCache();
   return kExitOk;

@@ -5,8 +5,6 @@
 #include "host/print/document.h"
 
 #include <gtest/gtest.h>
-#include <jpeglib.h>
-#include <png.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "host/print/testfiles/test_files.h"
 #include "platform/base/unicode.h"
 #include "platform/engine/font.h"
 #include "platform/gdi/printer_dc.h"
@@ -36,85 +35,16 @@ const std::u16string kPrinter = u"Test Printer";
 using Picture = std::vector<std::string>;
 
 // A grey picture file: `dark(x, y)` pixels black, the rest white.
+testfiles::ColourAt BlackOrWhite(const std::function<bool(int, int)>& dark) {
+  return [dark](int x, int y) { return dark(x, y) ? testfiles::Rgb{0, 0, 0} : testfiles::Rgb{255, 255, 255}; };
+}
 std::string PngFile(int width, int height, const std::function<bool(int, int)>& dark) {
-  std::vector<uint8_t> pixels;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) pixels.push_back(dark(x, y) ? 0 : 255);
-  }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_GRAY;
-  png_alloc_size_t size = 0;
-  png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
-  std::string out(size, '\0');
-  png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr);
-  out.resize(size);
-  return out;
+  return testfiles::PngFile(width, height, BlackOrWhite(dark));
 }
-
 std::string JpegFile(int width, int height, const std::function<bool(int, int)>& dark) {
-  jpeg_compress_struct info;
-  jpeg_error_mgr errors;
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = static_cast<JDIMENSION>(width);
-  info.image_height = static_cast<JDIMENSION>(height);
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 95, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) std::fill_n(row.begin() + x * 3, 3, dark(x, y) ? 0 : 255);
-    JSAMPROW rows[] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  std::string out(reinterpret_cast<char*>(buffer), size);
-  jpeg_destroy_compress(&info);
-  std::free(buffer);
-  return out;
+  return testfiles::JpegFile(width, height, BlackOrWhite(dark));
 }
-
-// A PDF written by hand: one page of width x height points per content stream.
-std::string PdfFile(double width, double height, const std::vector<std::string>& contents) {
-  std::vector<std::string> objects;
-  std::string kids;
-  const size_t pages = contents.size();
-  for (size_t i = 0; i < pages; ++i) kids += std::to_string(3 + 2 * i) + " 0 R ";
-  objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
-  objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
-  char box[96];
-  std::snprintf(box, sizeof box, "[0 0 %g %g]", width, height);
-  for (size_t i = 0; i < pages; ++i) {
-    objects.push_back(std::string("<< /Type /Page /Parent 2 0 R /MediaBox ") + box + " /Contents " +
-                      std::to_string(4 + 2 * i) + " 0 R >>");
-    objects.push_back("<< /Length " + std::to_string(contents[i].size()) + " >>\nstream\n" + contents[i] +
-                      "\nendstream");
-  }
-  std::string out = "%PDF-1.4\n";
-  std::vector<size_t> offsets;
-  for (size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(out.size());
-    out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const size_t xref = out.size();
-  out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (size_t offset : offsets) {
-    char entry[24];
-    std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
-    out += entry;
-  }
-  out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return out;
-}
+using testfiles::PdfFile;
 
 class DocumentPrinting : public vdtesting::PlatformTest {
  protected:
