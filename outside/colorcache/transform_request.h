@@ -21,6 +21,7 @@ struct TransformRequest {
   int32_t adjust1 = 0;           // brightness (monochrome) or lightness (colour)
   int32_t adjust2 = 0;           // contrast (monochrome) or saturation (colour)
   std::u16string outputProfile;  // empty = the built-in profile
+  std::vector<uint8_t> colorData;  // the user's colour data, as passed
 
   bool Has(uint32_t flag) const { return (flags & flag) != 0; }
 };
