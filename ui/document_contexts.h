@@ -24,7 +24,7 @@ enum : DWORD {
 struct DocumentContext {
   DWORD serial = 0;
   DWORD creatorThread = 0;
-  HDC hdc = nullptr;  // bound at CREATEDCPOST
+  HDC hdc = nullptr;                      // bound at CREATEDCPOST
   vdcore::DRIVER_DEVMODE devmode = {};    // handed to GDI at CREATEDCPRE and RESETDCPRE
   vdcore::DRIVER_DEVMODE dcDevmode = {};  // the DC's settings, from CREATEDCPOST and RESETDCPOST
   bool hasDcDevmode = false;

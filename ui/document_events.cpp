@@ -262,8 +262,7 @@ int Dispatch(const EventCall& call, DocumentContext& context, int event, PVOID p
         context.hdc = call.hdc;
         if (!context.hasDcDevmode) context.dcDevmode = context.devmode, context.hasDcDevmode = true;
       } else {
-        context.dcDevmode = context.devmode;
-        context.hasDcDevmode = true;
+        if (used) context.dcDevmode = context.devmode, context.hasDcDevmode = true;
         if (context.resetPending) {
           context.resetPending = false;
           ResetWithJobDialog(call, context, kContextResetAfterReset);
@@ -294,7 +293,29 @@ int Dispatch(const EventCall& call, DocumentContext& context, int event, PVOID p
 
 }  // namespace
 
-int OnDocumentEvent(HANDLE printer, HDC hdc, int event, ULONG, PVOID pvIn, ULONG, PVOID pvOut) {
+int OnDocumentEvent(HANDLE printer, HDC hdc, int event, ULONG cbIn, PVOID pvIn, ULONG cbOut, PVOID pvOut) {
+  // Input and output records shorter than the event's record are not read or written.
+  size_t needIn = 0;
+  switch (event) {
+    case DOCUMENTEVENT_CREATEDCPRE:
+    case DOCUMENTEVENT_RESETDCPRE:
+      needIn = sizeof(DOCEVENT_CREATEDCPRE);
+      if (cbOut < sizeof(DEVMODEW*)) pvOut = nullptr;
+      break;
+    case DOCUMENTEVENT_CREATEDCPOST:
+    case DOCUMENTEVENT_RESETDCPOST:
+      needIn = sizeof(DEVMODEW*);
+      break;
+    case DOCUMENTEVENT_STARTDOC:
+      needIn = sizeof(DOCINFOW*);
+      break;
+    case DOCUMENTEVENT_STARTDOCPOST:
+      needIn = sizeof(DWORD);
+      break;
+    default:
+      break;
+  }
+  if (cbIn < needIn) pvIn = nullptr;
   const auto info = ReadPrinterInfo2(printer);
   DocumentContext* context = nullptr;
   bool fresh = false;

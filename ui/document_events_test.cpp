@@ -51,7 +51,8 @@ class DocumentEventsTest : public SettingsLibraryTest {
                   fs::copy_options::overwrite_existing);
     recorder_ = LoadLibraryW((std::u16string(vdplatform::kDriverFolder) + u"\\VDRX_UM.DLL").c_str());
     ASSERT_NE(recorder_, nullptr);
-    take_ = reinterpret_cast<TakeEscapesCall>(reinterpret_cast<void (*)()>(GetProcAddress(recorder_, "TakeRecordedEscapes")));
+    take_ = reinterpret_cast<TakeEscapesCall>(
+        reinterpret_cast<void (*)()>(GetProcAddress(recorder_, "TakeRecordedEscapes")));
     ASSERT_NE(take_, nullptr);
     event_ = Bind<DocumentEventCall>("DrvDocumentEvent");
   }
@@ -147,7 +148,8 @@ TEST_F(DocumentEventsTest, EscapesPerModelAndSettingsReachTheRenderer) {
          dm.dmPrivate.wColorPrint = 0;
        },
        nullptr, kColourStart},
-      {"cover sheet on other media: two pairs", 0,
+      {"cover sheet on other media: two pairs",
+       0,
        [](vdcore::DRIVER_DEVMODE& dm) {
          dm.dmPrivate.wCoverPrint = 1;
          dm.dmPrivate.wCoverPrintThick = static_cast<WORD>((dm.dmPrivate.wMediaType & 0xF) == 5 ? 3 : 5);
@@ -155,11 +157,20 @@ TEST_F(DocumentEventsTest, EscapesPerModelAndSettingsReachTheRenderer) {
        nullptr,
        {11023, 10200, 11024, 11025, 11030, 11031, 11032, 11033, 11034, 11046, 11040, 11041, 11042, 11043, 11044,
         11045}},
-      {"no colour-module cache: no colour escapes", 0, [](vdcore::DRIVER_DEVMODE&) {}, "VDRKCMSC.so",
+      {"no colour-module cache: no colour escapes",
+       0,
+       [](vdcore::DRIVER_DEVMODE&) {},
+       "VDRKCMSC.so",
        {11023, 10200, 11024, 11025, 11030, 11031, 11032, 11033, 11034}},
-      {"no accounting module: empty account escapes", 0, [](vdcore::DRIVER_DEVMODE&) {}, "VDLOGEXT.so",
+      {"no accounting module: empty account escapes",
+       0,
+       [](vdcore::DRIVER_DEVMODE&) {},
+       "VDLOGEXT.so",
        {11023, 10200, 11024, 11025, 11030, 11031, 11032, 11033, 11034, 11020, 11021, 11046, 11040, 11041, 11044}},
-      {"model with a permanent overlay", 1, [](vdcore::DRIVER_DEVMODE&) {}, nullptr,
+      {"model with a permanent overlay",
+       1,
+       [](vdcore::DRIVER_DEVMODE&) {},
+       nullptr,
        {11023, 10200, 11024, 11025, 11030, 11031, 11032, 11033, 11034, 11046, 11040, 11041, 11044, 11050, 11051,
         11052}},
   };
@@ -212,7 +223,8 @@ TEST_F(DocumentEventsTest, AccountAndSecureJobReachTheJobHeader) {
   EXPECT_NE(header.find("@PJL JOB NAME = \"Quarterly\"\n"), std::string::npos) << header;
   EXPECT_NE(header.find("@PJL ZAVJOBACCOUNTJOB JOBACCOUNTID=4711 USERID=\"jdoe\" JOBNAME=\""), std::string::npos)
       << header;
-  EXPECT_NE(header.find("DocumentName=quarterly  report "), std::string::npos) << "quotes in the name became spaces";
+  // The watermark module reports the watermark off: the name is marked; quotes became spaces.
+  EXPECT_NE(header.find("DocumentName=WM\xe3\x82\xaa\xe3\x83\x95/quarterly  report \"\n"), std::string::npos) << header;
 }
 
 TEST_F(DocumentEventsTest, StartPageWithoutTheSequenceRunsIt) {

@@ -64,7 +64,8 @@ void Initialise(HWND dialog, const DialogState& state) {
   SetDlgItemTextW(dialog, kJobNameEdit, name);
   if (!(p.dwJobTypeOption & 0x2) && p.dwJobPassword <= kMaxJobPin) {
     WCHAR pin[5];
-    for (int i = 3, v = static_cast<int>(p.dwJobPassword); i >= 0; --i, v /= 10) pin[i] = static_cast<WCHAR>(u'0' + v % 10);
+    for (int i = 3, v = static_cast<int>(p.dwJobPassword); i >= 0; --i, v /= 10)
+      pin[i] = static_cast<WCHAR>(u'0' + v % 10);
     pin[4] = 0;
     SetDlgItemTextW(dialog, kPinEdit, pin);
   }
@@ -149,8 +150,8 @@ bool RunPrintTimeJobDialog(HDC, vdcore::DRIVER_DEVMODE* devmode, bool shownBefor
   const std::u16string pattern = ModelModulePattern(model, u"DialogResDLL", u"VDRXR%s.DLL");
   HMODULE dialogs = LoadLanguageDll(pattern.c_str());
   DialogState state{&copy, strings};
-  const INT_PTR answer = dialogs ? LanguageDialogBox(SelfModule(), dialogs, 1101, nullptr,
-                                                     JobDetailsDialogProc, reinterpret_cast<LPARAM>(&state))
+  const INT_PTR answer = dialogs ? LanguageDialogBox(SelfModule(), dialogs, 1101, nullptr, JobDetailsDialogProc,
+                                                     reinterpret_cast<LPARAM>(&state))
                                  : -1;
   FreeLanguageDll(dialogs);
   FreeLanguageDll(strings);

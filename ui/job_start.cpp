@@ -55,7 +55,9 @@ constexpr int kMaxSensorRetries = 3;
 int Send(HDC hdc, int code, const void* data, size_t bytes) {
   return ExtEscape(hdc, code, static_cast<int>(bytes), static_cast<LPCSTR>(data), 0, nullptr);
 }
-void SendText(HDC hdc, int code, const std::string& text) { Send(hdc, code, text.empty() ? nullptr : text.data(), text.size()); }
+void SendText(HDC hdc, int code, const std::string& text) {
+  Send(hdc, code, text.empty() ? nullptr : text.data(), text.size());
+}
 
 struct ModelView {
   DWORD flags = 0;
@@ -103,8 +105,8 @@ std::u16string ComputerNameOr(const std::u16string& given) {
   return GetComputerNameW(name, &size) ? std::u16string(name) : std::u16string();
 }
 
-void SendJobStrings(HANDLE printer, const PRINTER_INFO_2W& info, HDC hdc, DWORD jobId,
-                    const vdcore::DRIVER_DEVMODE& dm, bool japan) {
+void SendJobStrings(HANDLE printer, const PRINTER_INFO_2W& info, HDC hdc, DWORD jobId, const vdcore::DRIVER_DEVMODE& dm,
+                    bool japan) {
   const auto job = ReadJobInfo1(printer, jobId);
   const std::u16string document = JobRecordText(job, &JOB_INFO_1W::pDocument);
   const std::u16string user = UserNameOr(JobRecordText(job, &JOB_INFO_1W::pUserName));
@@ -366,14 +368,20 @@ std::vector<BYTE> PackedDib(HMODULE module, UINT id) {
   if (!bytes || available < sizeof(BITMAPINFOHEADER)) return {};
   BITMAPINFOHEADER header;
   std::memcpy(&header, bytes, sizeof header);
-  if (header.biSize < sizeof header || header.biWidth <= 0 || header.biHeight == 0 || header.biPlanes != 1)
-    return {};
+  if (header.biSize < sizeof header || header.biWidth <= 0 || header.biHeight == 0 || header.biPlanes != 1) return {};
   uint64_t palette = 0;
   switch (header.biBitCount) {
-    case 1: palette = 2; break;
-    case 4: palette = 16; break;
-    case 8: palette = 256; break;
-    default: return {};
+    case 1:
+      palette = 2;
+      break;
+    case 4:
+      palette = 16;
+      break;
+    case 8:
+      palette = 256;
+      break;
+    default:
+      return {};
   }
   const uint64_t height = header.biHeight < 0 ? 0ull - static_cast<int64_t>(header.biHeight) : header.biHeight;
   const uint64_t row = ((static_cast<uint64_t>(header.biWidth) * header.biBitCount + 31) / 32) * 4;
@@ -403,7 +411,8 @@ void SendPermanentOverlay(HANDLE printer, HDC hdc, const vdcore::DRIVER_DEVMODE&
       const std::vector<BYTE> dib = name ? PackedDib(dialogs, name) : std::vector<BYTE>{};
       if (!dib.empty()) {
         Send(hdc, kEscOverlayImage, dib.data(), dib.size());
-        const DWORD position[2] = {DecimalOf(LanguageString(strings, 11500)), DecimalOf(LanguageString(strings, 11501))};
+        const DWORD position[2] = {DecimalOf(LanguageString(strings, 11500)),
+                                   DecimalOf(LanguageString(strings, 11501))};
         Send(hdc, kEscOverlayPosition, position, sizeof position);
       }
     }

@@ -122,6 +122,9 @@ std::optional<Request> ReadRequest(const ParsedArguments& parsed, std::string& e
   if (auto value = parsed.Value("--copies")) {
     std::optional<long> copies = Number(*value, 1, 999);
     if (!copies) return error = "--copies takes 1 to 999", std::nullopt;
+    if (*copies < 2 && parsed.Value("--job") == std::optional<std::string>("proof")) {
+      return error = "--job proof needs --copies 2 or more (the first copy is the proof)", std::nullopt;
+    }
     add("dmCopies", *copies);
   }
   if (parsed.Flag("--collate")) add("dmCollate", 1), add("wCollate", 1);
@@ -191,6 +194,9 @@ std::optional<Request> ReadRequest(const ParsedArguments& parsed, std::string& e
         std::any_of(name->begin(), name->end(), [](char c) { return c < 32 || c > 126; })) {
       return error = "--job needs --job-name of 1 to 16 printable ASCII characters", std::nullopt;
     }
+    if (*value == "proof" && !parsed.Value("--copies").has_value()) {
+      return error = "--job proof needs --copies 2 or more (the first copy is the proof)", std::nullopt;
+    }
     request.pin = *pin;
     request.jobName = *name;
   } else if (parsed.Value("--pin") || parsed.Value("--job-name")) {
@@ -231,8 +237,9 @@ class AccountForJob {
     WCHAR user[257] = {};
     DWORD size = 257;
     if (!GetUserNameW(user, &size)) user[0] = 0;
-    for (const auto& [key, value] : {std::pair<const WCHAR*, std::u16string>{u"AccountID", vdplatform::Utf8ToUtf16(account)},
-                                     {u"UserID", std::u16string(user)}}) {
+    for (const auto& [key, value] :
+         {std::pair<const WCHAR*, std::u16string>{u"AccountID", vdplatform::Utf8ToUtf16(account)},
+          {u"UserID", std::u16string(user)}}) {
       WCHAR old[128] = {};
       const bool had = GetPrivateProfileStringW(printer_.c_str(), key, u"\x1", old, 128, file_.c_str()) > 0 &&
                        std::u16string(old) != u"\x1";

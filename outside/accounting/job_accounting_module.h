@@ -8,7 +8,7 @@
 enum : DWORD { JOB_ACCOUNT_USER_CHARS = 84 };
 
 typedef struct _JOBACCOUNTRECORD {
-  DWORD dwAccountNumber;                    // 0: none
+  DWORD dwAccountNumber;                  // 0: none
   CHAR szUserId[JOB_ACCOUNT_USER_CHARS];  // ANSI, zero-terminated; empty: none
 } JOBACCOUNTRECORD, *PJOBACCOUNTRECORD;
 static_assert(sizeof(JOBACCOUNTRECORD) == 88);
