@@ -46,6 +46,22 @@ class PageOutputTest : public RendererTest {
     }
   }
 
+  // The settings library puts the printer's installed options into every DEVMODE it makes.
+  void InstallDuplexUnit(const std::u16string& model) {
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    HANDLE printer = nullptr;
+    std::u16string name = model;
+    ASSERT_TRUE(OpenPrinterW(reinterpret_cast<LPWSTR>(name.data()), &printer, &all));
+    DWORD options = 0, type = 0, needed = 0;
+    std::u16string key = u"DeviceOption";
+    GetPrinterDataW(printer, reinterpret_cast<LPWSTR>(key.data()), &type, reinterpret_cast<LPBYTE>(&options),
+                    sizeof options, &needed);
+    options |= 0x08;
+    SetPrinterDataW(printer, reinterpret_cast<LPWSTR>(key.data()), REG_DWORD, reinterpret_cast<LPBYTE>(&options),
+                    sizeof options);
+    ClosePrinter(printer);
+  }
+
   // Prints `pages` pages, each drawn by `draw` (nothing when null), and returns the job's bytes.
   std::vector<uint8_t> Print(const std::u16string& model, int pages, const DEVMODEW* devmode) {
     HDC dc = CreateDCW(nullptr, reinterpret_cast<LPCWSTR>(model.c_str()), nullptr, devmode);
@@ -112,9 +128,15 @@ TEST_F(PageOutputTest, BlankDocumentsOfEveryModelDecodeToThePagesCopiesAndDuplex
       dm.dmPrivate.wCollate = c.collate;
       dm.dmPublic.dmDuplex = c.duplex;
       dm.dmPrivate.wOptions |= 0x08;  // duplex unit installed
+      InstallDuplexUnit(model);
       const JobRecord job = ReadJob(Print(model, c.pages, reinterpret_cast<DEVMODEW*>(&dm)));
       EXPECT_EQ(job.error, "");
-      EXPECT_EQ(job.header, kUel + "@PJL\r\n@PJL JOB NAME = \"WindowsNT\"\n@PJL RDYMSG DISPLAY = \"\"\n");
+      // A normal job's header, then the job information the settings library sent.
+      const std::string fixed = kUel + "@PJL\r\n@PJL JOB NAME = \"WindowsNT\"\n@PJL RDYMSG DISPLAY = \"\"\n";
+      EXPECT_EQ(job.header.substr(0, fixed.size()), fixed);
+      for (size_t at = fixed.size(); at < job.header.size(); at = job.header.find('\n', at) + 1) {
+        EXPECT_EQ(job.header.compare(at, 24, "@PJL ZAVAUXJOBINFO DATA="), 0) << job.header.substr(at);
+      }
       ASSERT_EQ(job.pages.size(), size_t(c.pages));
       EXPECT_NE(job.pages[0].setup.find(c.copyLines), std::string::npos) << job.pages[0].setup;
       EXPECT_NE(job.pages[0].setup.find(c.duplexLine), std::string::npos) << job.pages[0].setup;
