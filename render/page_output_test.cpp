@@ -131,11 +131,13 @@ TEST_F(PageOutputTest, BlankDocumentsOfEveryModelDecodeToThePagesCopiesAndDuplex
       InstallDuplexUnit(model);
       const JobRecord job = ReadJob(Print(model, c.pages, reinterpret_cast<DEVMODEW*>(&dm)));
       EXPECT_EQ(job.error, "");
-      // A normal job's header, then the job information the settings library sent.
+      // A normal job's header, then the job's names and information the settings library sent.
       const std::string fixed = kUel + "@PJL\r\n@PJL JOB NAME = \"WindowsNT\"\n@PJL RDYMSG DISPLAY = \"\"\n";
       EXPECT_EQ(job.header.substr(0, fixed.size()), fixed);
       for (size_t at = fixed.size(); at < job.header.size(); at = job.header.find('\n', at) + 1) {
-        EXPECT_EQ(job.header.compare(at, 24, "@PJL ZAVAUXJOBINFO DATA="), 0) << job.header.substr(at);
+        EXPECT_TRUE(job.header.compare(at, 24, "@PJL ZAVAUXJOBINFO DATA=") == 0 ||
+                    job.header.compare(at, 22, "@PJL ZAVJOBACCOUNTJOB ") == 0)
+            << job.header.substr(at);
       }
       ASSERT_EQ(job.pages.size(), size_t(c.pages));
       EXPECT_NE(job.pages[0].setup.find(c.copyLines), std::string::npos) << job.pages[0].setup;

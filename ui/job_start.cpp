@@ -365,28 +365,8 @@ std::vector<BYTE> PackedDib(HMODULE module, UINT id) {
   if (!resource) return {};
   const DWORD available = SizeofResource(module, resource);
   const BYTE* bytes = static_cast<const BYTE*>(LockResource(LoadResource(module, resource)));
-  if (!bytes || available < sizeof(BITMAPINFOHEADER)) return {};
-  BITMAPINFOHEADER header;
-  std::memcpy(&header, bytes, sizeof header);
-  if (header.biSize < sizeof header || header.biWidth <= 0 || header.biHeight == 0 || header.biPlanes != 1) return {};
-  uint64_t palette = 0;
-  switch (header.biBitCount) {
-    case 1:
-      palette = 2;
-      break;
-    case 4:
-      palette = 16;
-      break;
-    case 8:
-      palette = 256;
-      break;
-    default:
-      return {};
-  }
-  const uint64_t height = header.biHeight < 0 ? 0ull - static_cast<int64_t>(header.biHeight) : header.biHeight;
-  const uint64_t row = ((static_cast<uint64_t>(header.biWidth) * header.biBitCount + 31) / 32) * 4;
-  const uint64_t size = sizeof header + palette * 4 + row * height;
-  if (size > available) return {};
+  const size_t size = bytes ? PackedDibSize(bytes, available) : 0;
+  if (size == 0) return {};
   return std::vector<BYTE>(bytes, bytes + size);
 }
 
@@ -429,6 +409,31 @@ void SendPermanentOverlay(HANDLE printer, HDC hdc, const vdcore::DRIVER_DEVMODE&
 }
 
 }  // namespace
+
+size_t PackedDibSize(const BYTE* bytes, size_t available) {
+  if (!bytes || available < sizeof(BITMAPINFOHEADER)) return 0;
+  BITMAPINFOHEADER header;
+  std::memcpy(&header, bytes, sizeof header);
+  if (header.biSize < sizeof header || header.biWidth <= 0 || header.biHeight == 0 || header.biPlanes != 1) return 0;
+  uint64_t palette = 0;
+  switch (header.biBitCount) {
+    case 1:
+      palette = 2;
+      break;
+    case 4:
+      palette = 16;
+      break;
+    case 8:
+      palette = 256;
+      break;
+    default:
+      return 0;
+  }
+  const uint64_t height = header.biHeight < 0 ? 0ull - static_cast<int64_t>(header.biHeight) : header.biHeight;
+  const uint64_t row = ((static_cast<uint64_t>(header.biWidth) * header.biBitCount + 31) / 32) * 4;
+  const uint64_t size = sizeof header + palette * 4 + row * height;
+  return size <= available ? static_cast<size_t>(size) : 0;
+}
 
 DWORD QueryRendererJobId(HDC hdc) {
   DWORD jobId = 0;

@@ -4,6 +4,8 @@
 // densities, and the permanent overlay on the models that have one.
 #pragma once
 
+#include <cstddef>
+
 #include "core/devmode.h"
 #include "platform/base/types.h"
 #include "platform/spooler/printers.h"
@@ -33,6 +35,11 @@ enum JobEscape : int {
   kEscOverlayPosition = 11051,
   kEscKeyCommand = 11052,
 };
+
+// The size of the packed DIB at `bytes` (header, 2, 16 or 256 palette entries for 1, 4 or 8
+// bits per pixel, rows rounded to 4 bytes), or 0 when it is malformed or larger than the
+// `available` bytes, whatever its header claims.
+size_t PackedDibSize(const BYTE* bytes, size_t available);
 
 // The renderer's job id (escape 11023), or 0.
 DWORD QueryRendererJobId(HDC hdc);
