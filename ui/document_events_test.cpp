@@ -271,6 +271,7 @@ TEST_F(DocumentEventsTest, ColourSensorAnswers) {
   };
   const Case kCases[] = {
       {"sensor fine", u"1", {}, true, 0},
+      {"no reading: nothing to tell, goes on", u"0", {}, true, 0},
       {"fault, user cancels: the job is cancelled", u"4", {IDCANCEL}, false, 1},
       {"fault, retried, then fine", u"4,1", {IDRETRY}, true, 1},
       {"endless faults: retries are capped and the job goes on", u"2,2,2,2,2,2,2,2", {}, true, 3},

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/data_cache.h"
+#include "core/datafile_global.h"
 #include "core/datafile_index.h"
 #include "core/datafile_model.h"
 #include "core/devmode_model.h"
@@ -62,6 +63,7 @@ void SendText(HDC hdc, int code, const std::string& text) {
 struct ModelView {
   DWORD flags = 0;
   INT resolution = 600;
+  DWORD variantFlags = 0;  // of the job's print quality; 0x1: the 600 x 1200 mode
 };
 
 ModelView ViewModel(const vdcore::DRIVER_DEVMODE& dm) {
@@ -71,7 +73,11 @@ ModelView ViewModel(const vdcore::DRIVER_DEVMODE& dm) {
   const vdcore::DevmodeModel model = vdcore::ModelRecordView(record, vdcore::LibraryPaperTable());
   const vdcore::ModelFacts facts(model);
   view.flags = facts.Flags();
-  view.resolution = facts.Resolution(dm.dmPublic.dmPrintQuality);
+  // The resolution and its variant as the renderer reads them from the same DEVMODE.
+  const SHORT defaultQuality = facts.DefaultQuality();
+  view.resolution = vdcore::ResolutionForQuality(record->Description, dm.dmPublic.dmPrintQuality, defaultQuality);
+  view.variantFlags = vdcore::VariantFlagsForQuality(record->Description, dm.dmPublic.dmPrintQuality, defaultQuality,
+                                                     dm.dmPrivate.wResVariant);
   return view;
 }
 
@@ -190,7 +196,7 @@ COLORCACHEPARAMS BaseParameters(const vdcore::DRIVER_DEVMODE& dm, const ModelVie
   if (model.resolution == 300) {
     params.dwResolutionX = params.dwResolutionY = 300;
     params.dwOutputResolution = 600;
-  } else if (p.wResVariant & 0x1) {
+  } else if (model.variantFlags & 0x1) {
     params.dwResolutionX = 600, params.dwResolutionY = 1200, params.dwOutputResolution = 1200;
   } else {
     params.dwResolutionX = params.dwResolutionY = params.dwOutputResolution = 600;
@@ -308,21 +314,21 @@ void SendColor(HANDLE printer, const PRINTER_INFO_2W& info, HDC hdc, DWORD jobId
   FreeLibrary(cache.module);
 }
 
-// The sensor's failure shown to the user; the answer.
-int ShowSensorMessage(const vdcore::DRIVER_DEVMODE& dm, DWORD status) {
-  UINT text = 0;
+// The message for a sensor status, or 0 when there is nothing to tell (no reading taken).
+UINT SensorMessageText(DWORD status) {
   const bool unreported = !(status & DCS_STATUS_REPORTED);
-  if (status & DCS_STATUS_NO_PRINTER)
-    text = unreported ? 11400 : 11404;
-  else if (status & DCS_STATUS_SENSOR_FAULT)
-    text = unreported ? 11401 : 11405;
-  else if (status & DCS_STATUS_OUT_OF_RANGE)
-    text = unreported ? 11402 : 11406;
-  else if (status & DCS_STATUS_REPORTED)
-    text = 11403;
+  if (status & DCS_STATUS_NO_PRINTER) return unreported ? 11400 : 11404;
+  if (status & DCS_STATUS_SENSOR_FAULT) return unreported ? 11401 : 11405;
+  if (status & DCS_STATUS_OUT_OF_RANGE) return unreported ? 11402 : 11406;
+  if (status & DCS_STATUS_REPORTED) return 11403;
+  return 0;
+}
+
+// The sensor's failure shown to the user; the answer.
+int ShowSensorMessage(const vdcore::DRIVER_DEVMODE& dm, DWORD status, UINT text) {
   HMODULE strings = LoadModelStringModule(dm.dmPrivate.szModelName);
   const std::u16string caption = LanguageString(strings, 3801);
-  const std::u16string message = text ? LanguageString(strings, text) : std::u16string();
+  const std::u16string message = LanguageString(strings, text);
   FreeLanguageDll(strings);
   const UINT buttons = (status & DCS_STATUS_OUT_OF_RANGE) ? MB_OKCANCEL : MB_RETRYCANCEL;
   return MessageBoxW(nullptr, message.c_str(), caption.c_str(), buttons | MB_ICONWARNING | kMessageBoxTopmost);
@@ -345,7 +351,9 @@ bool ReadSensor(HANDLE, const PRINTER_INFO_2W& info, const vdcore::DRIVER_DEVMOD
         break;
       }
       if (*status & DCS_STATUS_DATA_USABLE) std::memcpy(density, buffer, sizeof *density);
-      const int answer = ShowSensorMessage(dm, *status);
+      const UINT text = SensorMessageText(*status);
+      if (text == 0) break;  // no reading and nothing to report: go on without
+      const int answer = ShowSensorMessage(dm, *status, text);
       if (answer == IDCANCEL || answer == IDABORT) {
         goOn = false;
         break;

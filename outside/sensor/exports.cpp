@@ -1,8 +1,9 @@
 // VDRXLDCS, the colour-sensor loader: answers from a script instead of a sensor. Each call
 // takes the first status word of "Results" in section "Sensor" of its settings file (decimal
-// or 0x hexadecimal, comma-separated) and writes the rest back; an empty script answers success.
-// A status with fresh or usable data fills the density record with the printer's nominal
-// densities.
+// or 0x hexadecimal, comma-separated) and writes the rest back; an empty script answers 0, no
+// reading (as a printer without a sensor reading would), so jobs keep their default curves. A
+// status with fresh or usable data fills the density record with a linear response from bare
+// paper to full toner.
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -48,7 +49,7 @@ VD_EXPORT DWORD WINAPI DCS_GetSensorDensityW(LPCWSTR printerName, PBYTE buffer, 
   WCHAR script[512] = {};
   if (!file.empty()) GetPrivateProfileStringW(u"Sensor", u"Results", u"", script, 512, file.c_str());
   std::u16string results(script);
-  DWORD status = DCS_STATUS_OK;
+  DWORD status = 0;
   if (!results.empty()) {
     const size_t comma = results.find(u',');
     status = ParseStatus(results.substr(0, comma));
