@@ -34,7 +34,6 @@
 #include "platform/spooler/install.h"
 #include "platform/spooler/jobs.h"
 #include "platform/spooler/printers.h"
-#include "testing/job_start_escapes.h"
 
 extern "C" {
 #include <jbig85.h>
@@ -151,7 +150,7 @@ Printed PrintPage(const std::u16string& printer, const vdcore::DRIVER_DEVMODE& d
   }
   DOCINFOW info{sizeof(DOCINFOW), u"bench", nullptr, nullptr, 0};
   const int job = StartDocW(dc, &info);
-  if (job <= 0 || !vdtesting::SendJobStartEscapes(dc, static_cast<DWORD>(job), dm)) {
+  if (job <= 0) {
     std::fprintf(stderr, "print_bench: the document did not start\n");
     std::exit(1);
   }

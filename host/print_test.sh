@@ -19,6 +19,7 @@ printf '\xff\xd8\xff\xe0 cut' >"$work/bad.jpg"
 printf '%%PDF-1.4\nno objects\n' >"$work/bad.pdf"
 printf '\x00\x01\x02' >"$work/bin.dat"
 prn="$work/out.prn"
+lacks() { [[ "$1" != *"$2"* ]]; }
 base=(--root "$root" print --printer P1)
 p=("${base[@]}" --out "$prn")
 
@@ -56,6 +57,13 @@ refusal "resolution value" 2 "--resolution takes 300, 600 or 1200" "$work/hello.
 refusal "n-up count" 2 "--nup takes 1, 2, 4, 6, 8, 9 or 16" "$work/hello.txt" --nup 3
 refusal "page range" 2 "--pages takes ranges" "$work/hello.txt" --pages 5-3
 refusal "nothing to print" 2 "give files to print, or --blank N" --blank 0
+refusal "job type word" 2 "--job takes secure, proof or store" "$work/hello.txt" --job later
+refusal "job without a PIN" 2 "--job needs --pin with four digits" "$work/hello.txt" --job secure --job-name A
+refusal "PIN of three digits" 2 "--job needs --pin with four digits" "$work/hello.txt" --job secure --pin 123 --job-name A
+refusal "job without a name" 2 "--job needs --job-name" "$work/hello.txt" --job secure --pin 1234
+refusal "PIN without a job" 2 "--pin and --job-name go with --job" "$work/hello.txt" --pin 1234
+refusal "proof of one copy" 2 "--job proof needs --copies 2 or more" "$work/hello.txt" --job proof --pin 1234 --job-name A
+refusal "account word" 2 "--account takes a number" "$work/hello.txt" --account abc
 refusal "unknown printer" 1 "no printer 'P2'" "$work/hello.txt" --printer P2
 expect "no --out" 2 "$vdrx" --root "$root" print "$work/hello.txt" --printer P1 && check "no --out: one line" one_error_line
 expect "no --printer" 2 "$vdrx" --root "$root" print "$work/hello.txt" --out "$prn" && check "no --printer: one line" one_error_line
@@ -91,7 +99,6 @@ ink() {
     failures=$((failures + 1))
   fi
 }
-lacks() { [[ "$1" != *"$2"* ]]; }
 # Regions well inside the input's quadrants and rectangles, on the raster (paper less margins).
 topLeft=(0.12 0.12 0.36 0.34) topRight=(0.65 0.12 0.87 0.34)
 bottomLeft=(0.12 0.6 0.36 0.8) bottomRight=(0.65 0.6 0.87 0.8)
@@ -157,6 +164,23 @@ check "SIGTERM: says so" has "$err" "interrupted by SIGTERM"
 if expect "decode the interrupted job" 0 "$vdrx" decode "$prn"; then
   check "interrupted job ends with the trailer" grep -Eq '^trailer: EOJ NAME "End "; [0-9]+ pages' <<<"$out"
   check "interrupted job stopped early" lacks "$out" "401 pages"
+fi
+
+# Secure and stored jobs: the name and PIN typed into the driver's job dialog and the account
+# the accounting module answers reach the job header (the PIN as four digits).
+if expect "print a secure job with an account" 0 "$vdrx" "${p[@]}" "$work/two.txt" --job secure --pin 1234 \
+  --job-name Quarterly --account 4711 --quiet; then
+  if expect "decode the secure job" 0 "$vdrx" decode "$prn"; then
+    check "secure job, its name and PIN" has "$out" 'job: name "Quarterly", type secure (1234 PERMANENT=ONCE)'
+    check "the account" has "$out" "ZAVJOBACCOUNTJOB JOBACCOUNTID=4711 USERID="
+    check "the document's name" has "$out" "ZAVAUXJOBINFO DATA=\"DocumentName="
+  fi
+fi
+if expect "print a stored job" 0 "$vdrx" "${p[@]}" "$work/two.txt" --job store --pin 0042 --job-name Keep --quiet; then
+  if expect "decode the stored job" 0 "$vdrx" decode "$prn"; then
+    check "stored job, PIN zero-padded" has "$out" 'job: name "Keep", type secure (0042 PERMANENT=ON)'
+    check "no account after the job that set one" lacks "$out" "JOBACCOUNTID"
+  fi
 fi
 
 [ "$failures" -eq 0 ] && echo "all vdrx print checks passed"

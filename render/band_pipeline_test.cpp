@@ -1,5 +1,5 @@
-// Pages printed in GDI-banding mode through the printer-DC path, with the job-start escapes sent
-// as the settings library would, decoded and checked patch by patch: which inks cover each
+// Pages printed in GDI-banding mode through the printer-DC path, with the job-start escapes the
+// settings library's document events send, decoded and checked patch by patch: which inks cover each
 // coloured rectangle, and where a landscape page lands on the portrait raster.
 #include "render/band_pipeline.h"
 
@@ -28,7 +28,6 @@
 #include "render/render_fixture.h"
 #include "render/stream_reader_test_support.h"
 #include "testing/driver_fixture.h"
-#include "testing/job_start_escapes.h"
 
 namespace vdrender {
 namespace {
@@ -71,18 +70,6 @@ double Coverage(const std::vector<uint8_t>& plane, uint32_t width, const RECT& r
 
 class BandPipelineTest : public RendererTest {
  protected:
-  // The job-start escapes load the colour-module cache from the system folder.
-  void SetUp() override {
-    RendererTest::SetUp();
-    auto system = vdplatform::HostPath(vdplatform::kSystemFolder);
-    ASSERT_TRUE(system.has_value());
-    std::filesystem::create_directories(*system);
-    for (const char* name : {"VDRKCMSC.so", "VDRKCMSU.so"}) {
-      std::filesystem::copy_file(vdtesting::BuiltDriverFolder() / name, *system / name,
-                                 std::filesystem::copy_options::overwrite_existing);
-    }
-  }
-
   // Prints `pages` pages in banding mode with the job-start escapes, page k drawn by
   // draw(dc, k) after `start(dc)` ran once the document is open, and decodes the job's sheets.
   // `bytes` receives the job's size.
@@ -98,7 +85,6 @@ class BandPipelineTest : public RendererTest {
     DOCINFOW info{sizeof(DOCINFOW), reinterpret_cast<LPCWSTR>(u"patches"), nullptr, nullptr, 0};
     const int job = StartDocW(dc, &info);
     EXPECT_GT(job, 0);
-    EXPECT_TRUE(vdtesting::SendJobStartEscapes(dc, static_cast<DWORD>(job), dm));
     start(dc);
     for (int page = 0; page < pages; ++page) {
       EXPECT_GT(StartPage(dc), 0);

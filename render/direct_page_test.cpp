@@ -26,7 +26,6 @@
 #include "render/render_fixture.h"
 #include "render/stream_reader_test_support.h"
 #include "testing/driver_fixture.h"
-#include "testing/job_start_escapes.h"
 
 namespace vdrender {
 namespace {
@@ -84,7 +83,6 @@ class DirectPageTest : public RendererTest {
     DOCINFOW info{sizeof(DOCINFOW), reinterpret_cast<LPCWSTR>(u"direct"), nullptr, nullptr, 0};
     const int job = StartDocW(dc, &info);
     EXPECT_GT(job, 0);
-    EXPECT_TRUE(vdtesting::SendJobStartEscapes(dc, static_cast<DWORD>(job), dm));
     out.offset.x = GetDeviceCaps(dc, PHYSICALOFFSETX);
     out.offset.y = GetDeviceCaps(dc, PHYSICALOFFSETY);
     EXPECT_GT(StartPage(dc), 0);

@@ -25,7 +25,6 @@
 #include "render/render_fixture.h"
 #include "render/stream_reader_test_support.h"
 #include "testing/driver_fixture.h"
-#include "testing/job_start_escapes.h"
 
 namespace vdrender {
 namespace {
@@ -48,6 +47,22 @@ class PageOutputTest : public RendererTest {
                       sizeof value);
       ClosePrinter(printer);
     }
+  }
+
+  // The settings library puts the printer's installed options into every DEVMODE it makes.
+  void InstallDuplexUnit(const std::u16string& model) {
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    HANDLE printer = nullptr;
+    std::u16string name = model;
+    ASSERT_TRUE(OpenPrinterW(reinterpret_cast<LPWSTR>(name.data()), &printer, &all));
+    DWORD options = 0, type = 0, needed = 0;
+    std::u16string key = u"DeviceOption";
+    GetPrinterDataW(printer, reinterpret_cast<LPWSTR>(key.data()), &type, reinterpret_cast<LPBYTE>(&options),
+                    sizeof options, &needed);
+    options |= 0x08;
+    SetPrinterDataW(printer, reinterpret_cast<LPWSTR>(key.data()), REG_DWORD, reinterpret_cast<LPBYTE>(&options),
+                    sizeof options);
+    ClosePrinter(printer);
   }
 
   // Prints `pages` pages, each drawn by `draw` (nothing when null), and returns the job's bytes.
@@ -116,9 +131,17 @@ TEST_F(PageOutputTest, BlankDocumentsOfEveryModelDecodeToThePagesCopiesAndDuplex
       dm.dmPrivate.wCollate = c.collate;
       dm.dmPublic.dmDuplex = c.duplex;
       dm.dmPrivate.wOptions |= 0x08;  // duplex unit installed
+      InstallDuplexUnit(model);
       const JobRecord job = ReadJob(Print(model, c.pages, reinterpret_cast<DEVMODEW*>(&dm)));
       EXPECT_EQ(job.error, "");
-      EXPECT_EQ(job.header, kUel + "@PJL\r\n@PJL JOB NAME = \"WindowsNT\"\n@PJL RDYMSG DISPLAY = \"\"\n");
+      // A normal job's header, then the job's names and information the settings library sent.
+      const std::string fixed = kUel + "@PJL\r\n@PJL JOB NAME = \"WindowsNT\"\n@PJL RDYMSG DISPLAY = \"\"\n";
+      EXPECT_EQ(job.header.substr(0, fixed.size()), fixed);
+      for (size_t at = fixed.size(); at < job.header.size(); at = job.header.find('\n', at) + 1) {
+        EXPECT_TRUE(job.header.compare(at, 24, "@PJL ZAVAUXJOBINFO DATA=") == 0 ||
+                    job.header.compare(at, 22, "@PJL ZAVJOBACCOUNTJOB ") == 0)
+            << job.header.substr(at);
+      }
       ASSERT_EQ(job.pages.size(), size_t(c.pages));
       EXPECT_NE(job.pages[0].setup.find(c.copyLines), std::string::npos) << job.pages[0].setup;
       EXPECT_NE(job.pages[0].setup.find(c.duplexLine), std::string::npos) << job.pages[0].setup;
@@ -255,7 +278,6 @@ TEST_F(PageOutputTest, ResetMidDocumentResendsTheSetupOnlyForAnotherPaper) {
     DOCINFOW info{sizeof(DOCINFOW), reinterpret_cast<LPCWSTR>(u"reset"), nullptr, nullptr, 0};
     const int jobId = StartDocW(dc, &info);
     ASSERT_GT(jobId, 0);
-    if (c.banding) EXPECT_TRUE(vdtesting::SendJobStartEscapes(dc, static_cast<DWORD>(jobId), dm));
     EXPECT_GT(StartPage(dc), 0);
     EXPECT_GT(EndPage(dc), 0);
     vdcore::DRIVER_DEVMODE next = dm;

@@ -3,6 +3,7 @@
 #include "platform/spooler/settings_module.h"
 #include "ui/devmode_conversion.h"
 #include "ui/device_capabilities.h"
+#include "ui/document_events.h"
 #include "ui/job_queries.h"
 #include "ui/printer_events.h"
 #include "ui/process_state.h"
@@ -42,4 +43,9 @@ VD_EXPORT BOOL WINAPI DrvUpgradePrinter(DWORD dwLevel, LPBYTE pDriverUpgradeInfo
 
 VD_EXPORT BOOL WINAPI DrvDriverEvent(DWORD dwDriverEvent, DWORD dwLevel, LPBYTE pDriverInfo, LPARAM lParam) {
   return OnDriverEvent(dwDriverEvent, dwLevel, pDriverInfo, lParam);
+}
+
+VD_EXPORT int WINAPI DrvDocumentEvent(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cbIn, PVOID pvIn, ULONG cbOut,
+                                      PVOID pvOut) {
+  return OnDocumentEvent(hPrinter, hdc, iEsc, cbIn, pvIn, cbOut, pvOut);
 }

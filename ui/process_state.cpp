@@ -10,6 +10,7 @@
 #include "platform/kernel/modules.h"
 #include "platform/kernel/profile.h"
 #include "platform/resources/resources.h"
+#include "ui/document_contexts.h"
 #include "ui/language_resources.h"
 #include "ui/user_papers.h"
 
@@ -88,6 +89,7 @@ void AttachProcess(HINSTANCE self) {
 void DetachProcess() {
   ProcessState& state = State();
   vdcore::FreeDataCache();
+  FreeAllDocumentContexts();
   FreeUserPaperTable();
   ClearLanguageRegistrations();
   if (state.uxTheme) FreeLibrary(state.uxTheme);

@@ -11,7 +11,6 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/printer_dc.h"
 #include "platform/spooler/printers.h"
-#include "testing/job_start_escapes.h"
 
 namespace vdrx {
 namespace {
@@ -87,17 +86,11 @@ std::optional<DRIVER_DEVMODE> BuildJobDevmode(const std::string& printerName, co
   return dm;
 }
 
-int StartJobDocument(HDC hdc, const std::u16string& documentName, const DRIVER_DEVMODE& dm, std::string& error) {
+int StartJobDocument(HDC hdc, const std::u16string& documentName, std::string& error) {
   DOCINFOW info{sizeof(DOCINFOW), documentName.c_str(), nullptr, nullptr, 0};
   const int jobId = StartDocW(hdc, &info);
   if (jobId <= 0) {
     error = "the driver refused to start the document";
-    return 0;
-  }
-  // The colour transforms and tone curves the settings library sends at the start of a job.
-  if (!vdtesting::SendJobStartEscapes(hdc, static_cast<DWORD>(jobId), dm)) {
-    AbortDoc(hdc);
-    error = "the driver refused the job-start colour settings";
     return 0;
   }
   return jobId;

@@ -1,6 +1,6 @@
 // The DEVMODE of a job the host prints (`vdrx print`, the CUPS filter): the printer's default
 // with the job's settings on top, refused when the driver's own check would change one of
-// them; and the start of the document with the settings the driver expects at job start.
+// them; and the start of the document.
 #pragma once
 
 #include <optional>
@@ -26,8 +26,8 @@ struct JobSettings {
 std::optional<vdcore::DRIVER_DEVMODE> BuildJobDevmode(const std::string& printerName, const JobSettings& settings,
                                                       std::string& error, bool* badField = nullptr);
 
-// StartDocW and the settings sent at the start of a job. Returns the job id, or 0 (the
-// document aborted when it had started) with a one-line `error`.
-int StartJobDocument(HDC hdc, const std::u16string& documentName, const vdcore::DRIVER_DEVMODE& dm, std::string& error);
+// StartDocW (the settings library's document events send the job's settings to the driver).
+// Returns the job id, or 0 with a one-line `error`.
+int StartJobDocument(HDC hdc, const std::u16string& documentName, std::string& error);
 
 }  // namespace vdrx

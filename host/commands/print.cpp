@@ -28,10 +28,14 @@
 #include "platform/base/unicode.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/printer_dc.h"
+#include "platform/kernel/folders.h"
 #include "platform/kernel/modules.h"
+#include "platform/kernel/profile.h"
+#include "platform/kernel/system_info.h"
 #include "platform/kernel/virtual_drive.h"
 #include "platform/spooler/jobs.h"
 #include "platform/spooler/printers.h"
+#include "platform/user/robot.h"
 
 namespace vdrx {
 namespace {
@@ -95,6 +99,10 @@ struct Request {
   print::DrawOptions draw;
   bool quiet = false;
   bool testPage = false;  // the built-in test page first
+  // A proof, secure or stored job: the name and PIN typed into the driver's job dialog.
+  std::optional<std::string> jobName;
+  std::optional<std::string> pin;
+  std::optional<std::string> account;  // what the job-accounting module answers
 };
 
 // Turns the options into DEVMODE field settings, the way the property pages set them.
@@ -114,6 +122,9 @@ std::optional<Request> ReadRequest(const ParsedArguments& parsed, std::string& e
   if (auto value = parsed.Value("--copies")) {
     std::optional<long> copies = Number(*value, 1, 999);
     if (!copies) return error = "--copies takes 1 to 999", std::nullopt;
+    if (*copies < 2 && parsed.Value("--job") == std::optional<std::string>("proof")) {
+      return error = "--job proof needs --copies 2 or more (the first copy is the proof)", std::nullopt;
+    }
     add("dmCopies", *copies);
   }
   if (parsed.Flag("--collate")) add("dmCollate", 1), add("wCollate", 1);
@@ -167,6 +178,34 @@ std::optional<Request> ReadRequest(const ParsedArguments& parsed, std::string& e
     if (equals == std::string::npos || equals == 0) return error = "--set takes FIELD=VALUE", std::nullopt;
     request.fields.emplace_back(setting.substr(0, equals), setting.substr(equals + 1));
   }
+  if (auto value = parsed.Value("--job")) {
+    if (*value != "secure" && *value != "proof" && *value != "store") {
+      return error = "--job takes secure, proof or store", std::nullopt;
+    }
+    // Types 1 (proof) and 2 (secure), asked at print time; a stored job stays in the printer.
+    add("wJobType", *value == "proof" ? 1 : 2);
+    add("dwJobTypeOption", *value == "store" ? 0x5 : 0x1);
+    const auto pin = parsed.Value("--pin");
+    if (!pin || pin->size() != 4 || pin->find_first_not_of("0123456789") != std::string::npos) {
+      return error = "--job needs --pin with four digits", std::nullopt;
+    }
+    const auto name = parsed.Value("--job-name");
+    if (!name || name->empty() || name->size() > 16 ||
+        std::any_of(name->begin(), name->end(), [](char c) { return c < 32 || c > 126; })) {
+      return error = "--job needs --job-name of 1 to 16 printable ASCII characters", std::nullopt;
+    }
+    if (*value == "proof" && !parsed.Value("--copies").has_value()) {
+      return error = "--job proof needs --copies 2 or more (the first copy is the proof)", std::nullopt;
+    }
+    request.pin = *pin;
+    request.jobName = *name;
+  } else if (parsed.Value("--pin") || parsed.Value("--job-name")) {
+    return error = "--pin and --job-name go with --job", std::nullopt;
+  }
+  if (auto value = parsed.Value("--account")) {
+    if (!Number(*value, 1, 99999999)) return error = "--account takes a number from 1 to 99999999", std::nullopt;
+    request.account = *value;
+  }
   request.draw.fit = parsed.Flag("--fit");
   request.quiet = parsed.Flag("--quiet");
   return request;
@@ -187,6 +226,44 @@ struct JobPage {
   std::string label;
 };
 
+// The job-accounting module's answer for a printer for the length of one job: its settings
+// file's account and user, put back as they were afterwards.
+class AccountForJob {
+ public:
+  AccountForJob(const std::u16string& printer, const std::string& account) : printer_(printer) {
+    WCHAR windows[MAX_PATH] = {};
+    if (GetWindowsDirectoryW(windows, MAX_PATH) == 0) return;
+    file_ = std::u16string(windows) + u"\\VDLOGEXT.INI";
+    WCHAR user[257] = {};
+    DWORD size = 257;
+    if (!GetUserNameW(user, &size)) user[0] = 0;
+    for (const auto& [key, value] :
+         {std::pair<const WCHAR*, std::u16string>{u"AccountID", vdplatform::Utf8ToUtf16(account)},
+          {u"UserID", std::u16string(user)}}) {
+      WCHAR old[128] = {};
+      const bool had = GetPrivateProfileStringW(printer_.c_str(), key, u"\x1", old, 128, file_.c_str()) > 0 &&
+                       std::u16string(old) != u"\x1";
+      saved_.push_back({key, had, old});
+      WritePrivateProfileStringW(printer_.c_str(), key, value.c_str(), file_.c_str());
+    }
+  }
+  ~AccountForJob() {
+    for (const Saved& s : saved_)
+      WritePrivateProfileStringW(printer_.c_str(), s.key, s.had ? s.value.c_str() : nullptr, file_.c_str());
+  }
+  AccountForJob(const AccountForJob&) = delete;
+  AccountForJob& operator=(const AccountForJob&) = delete;
+
+ private:
+  struct Saved {
+    const WCHAR* key;
+    bool had;
+    std::u16string value;
+  };
+  std::u16string printer_, file_;
+  std::vector<Saved> saved_;
+};
+
 // Removes the unfinished output file unless told the job is complete.
 struct OutputFile {
   fs::path partial;
@@ -202,7 +279,7 @@ int RunPrint(const std::vector<std::string>& args) {
   auto parsed = ParseArguments(
       args,
       {"--printer", "--out", "--blank", "--copies", "--duplex", "--paper", "--orientation", "--resolution", "--nup",
-       "--pages", "--set"},
+       "--pages", "--set", "--job", "--pin", "--job-name", "--account"},
       {"--collate", "--mono", "--color", "--direct", "--banding", "--fit", "--quiet", "--test-page"}, error, {"--set"});
   if (!parsed) return Fail(kExitUsage, error);
   const auto printerOption = parsed->Value("--printer");
@@ -245,6 +322,21 @@ int RunPrint(const std::vector<std::string>& args) {
     return Fail(kExitFailed, "cannot send the printer's output to " + output.partial.string());
   }
 
+  std::unique_ptr<AccountForJob> account;
+  if (request->account) account = std::make_unique<AccountForJob>(printerName, *request->account);
+  if (request->jobName) {
+    // The driver asks for the job's name and PIN when the document starts; the answer is typed
+    // as a person would.
+    const std::u16string name = vdplatform::Utf8ToUtf16(*request->jobName);
+    const std::u16string pin = vdplatform::Utf8ToUtf16(*request->pin);
+    vdplatform::Machine().dialogActions.push_back([name, pin](HWND dialog) {
+      vdplatform::Robot robot(dialog);
+      robot.Type(1112, name);
+      robot.Type(1121, pin);
+      robot.Check(1113, false);
+      robot.Ok();
+    });
+  }
   HDC hdc = CreateDCW(u"WINSPOOL", printerName.c_str(), nullptr, reinterpret_cast<const DEVMODEW*>(&dm));
   if (!hdc) return Fail(kExitFailed, "the driver of '" + *printerOption + "' refused the settings (CreateDC failed)");
   struct DcCloser {
@@ -276,7 +368,12 @@ int RunPrint(const std::vector<std::string>& args) {
   std::signal(SIGTERM, &NoteSignal);
   const std::u16string docName = vdplatform::Utf8ToUtf16(
       request->files.empty() ? std::string("blank pages") : fs::path(request->files[0]).filename().string());
-  if (StartJobDocument(hdc, docName, dm, error) <= 0) return Fail(kExitFailed, error);
+  if (StartJobDocument(hdc, docName, error) <= 0) return Fail(kExitFailed, error);
+  if (request->jobName && !vdplatform::Machine().dialogActions.empty()) {
+    vdplatform::Machine().dialogActions.clear();
+    AbortDoc(hdc);
+    return Fail(kExitFailed, "the driver did not ask for the job's name and PIN");
+  }
   for (size_t p = 0; p < pages.size(); ++p) {
     if (gStopSignal) break;
     if (!request->quiet)
@@ -352,6 +449,10 @@ const CommandRegistration kRegistration({
     "                                 its own drawing hooks are not all there)\n"
     "  --fit                          PDF pages scaled into the printable area, small pictures enlarged\n"
     "  --set FIELD=VALUE              any DEVMODE field by the name 'vdrx devmode' prints (repeatable)\n"
+    "  --job secure|proof|store       a job kept in the printer until released with its PIN (proof:\n"
+    "                                 the first copy prints at once); needs --pin NNNN and\n"
+    "                                 --job-name NAME, typed into the driver's job dialog\n"
+    "  --account ID                   the job-accounting account the job is charged to\n"
     "  --quiet                        no progress lines\n"
     "Pictures are fitted into the printable area keeping their aspect; text is set in 10-point\n"
     "monospaced type. SIGINT or SIGTERM aborts the job through AbortDoc.",

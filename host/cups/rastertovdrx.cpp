@@ -259,7 +259,7 @@ int RunFilter(int argc, char* argv[]) {
     ~DcCloser() { DeleteDC(hdc); }
   } dcCloser{hdc};
   const std::u16string title = vdplatform::Utf8ToUtf16(*argv[3] ? argv[3] : "CUPS job");
-  if (StartJobDocument(hdc, title, *dm, error) <= 0) return Failed(error);
+  if (StartJobDocument(hdc, title, error) <= 0) return Failed(error);
   Say("INFO: ", "printing on %s", job.printer.c_str());
 
   cups_page_header2_t current = header;

@@ -141,7 +141,9 @@ class StreamReader {
       const uint8_t c = bytes_[at_++];
       if (c == '\n') break;
       if (c == '\r' && at_ < bytes_.size() && bytes_[at_] == '\n') continue;
-      if (c < 0x20 || c > 0x7E) return SetFault(at_ - 1, "byte " + Hex(c) + " inside a PJL line");
+      // Job names and job information are text in UTF-8 or the ANSI code page: bytes from 0x80
+      // belong to it; control characters never do.
+      if (c < 0x20 || c == 0x7F) return SetFault(at_ - 1, "byte " + Hex(c) + " inside a PJL line");
       if (line.size() == kLongestPjlLine) return SetFault(lineAt, "a PJL line runs past 1024 bytes");
       line.push_back(static_cast<char>(c));
     }

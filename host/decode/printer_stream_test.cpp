@@ -256,6 +256,21 @@ TEST(PrinterStream, SecondPageSetupAndDiscardedPageAreKeptApart) {
   EXPECT_EQ(job.pages[1].planes[0].resolutionCode, 0x21);
 }
 
+TEST(PrinterStream, JobInformationInUtf8IsTextButControlBytesAreNot) {
+  const std::string info = "@PJL ZAVAUXJOBINFO DATA=\"DocumentName=\xe5\xa0\xb1\xe5\x91\x8a.txt\"\n";
+  StreamWriter good;
+  good.Text(kUel + "@PJL\r\n@PJL JOB NAME = \"WindowsNT\"\n" + info).Trailer();
+  const StreamReading reading = ReadPrinterStream(good.Span());
+  ASSERT_FALSE(reading.fault) << reading.fault->offset << ": " << reading.fault->message;
+  ASSERT_EQ(reading.job.header.otherLines.size(), 1u);
+  EXPECT_EQ(reading.job.header.otherLines[0], info.substr(5, info.size() - 6));
+  StreamWriter bad;
+  bad.Text(kUel + "@PJL\r\n@PJL JOB NAME = \"Windows\x01NT\"\n").Trailer();
+  const StreamReading refused = ReadPrinterStream(bad.Span());
+  ASSERT_TRUE(refused.fault);
+  EXPECT_NE(refused.fault->message.find("byte 0x01 inside a PJL line"), std::string::npos) << refused.fault->message;
+}
+
 TEST(PrinterStream, JobsWithoutPagesAreWellFormed) {
   EXPECT_FALSE(ReadPrinterStream({}).fault);  // a document without printed pages sends nothing
   StreamWriter trailerOnly;

@@ -28,6 +28,9 @@ enum : DWORD {
   CCP_MODE_RASTER_MULTICOLOR = 5,  // raster operations for multicolour, on bands drawn by GDI
 };
 
+// Most bytes of user colour data a parameter block carries.
+enum : DWORD { CCP_COLOR_DATA_MAX = 256 };
+
 // The input channel count of the create call's fourth argument (RGB sources).
 enum : DWORD { CCP_INPUT_CHANNELS = 3 };
 
@@ -42,8 +45,12 @@ typedef struct _COLORCACHEPARAMS {
   DWORD dwReserved;          // 0
   // The printer's CMYK output profile as a path on the machine; empty = the built-in profile.
   WCHAR szOutputProfile[MAX_PATH];
+  // The user's colour data of the manual colour adjustment (a preset's or a named set's
+  // record), passed on as the settings hold it: cbColorData bytes, 0 = none.
+  DWORD cbColorData;
+  BYTE ColorData[CCP_COLOR_DATA_MAX];
 } COLORCACHEPARAMS, *PCOLORCACHEPARAMS;
-static_assert(sizeof(COLORCACHEPARAMS) == 552);
+static_assert(sizeof(COLORCACHEPARAMS) == 812);
 
 // Adjustment ranges: brightness and contrast of a monochrome transform, and the two manual
 // colour adjustments (lightness, saturation) of a colour transform.

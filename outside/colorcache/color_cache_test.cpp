@@ -373,6 +373,16 @@ TEST_F(ColorCacheTest, CachedImageIsTakenFromTheFileAndDamagedFilesAreRebuilt) {
   ASSERT_TRUE(vdcolorcache::WriteCacheFile(host, vdcolorcache::RequestKey(*request, *profile), built));
   bytes = ReadHostFile(host);
 
+  // The user's colour data are part of the request: a file written without them is not taken
+  // for a request that carries them.
+  COLORCACHEPARAMS withData = ColourParams();
+  withData.cbColorData = 3;
+  withData.ColorData[0] = 7, withData.ColorData[1] = 9, withData.ColorData[2] = 0x55 - 16;
+  EXPECT_FALSE(Image(withData, 0, 0, file.c_str()).empty());
+  EXPECT_NE(ReadHostFile(host), bytes) << "the file was written again for the other request";
+  ASSERT_TRUE(vdcolorcache::WriteCacheFile(host, vdcolorcache::RequestKey(*request, *profile), built));
+  bytes = ReadHostFile(host);
+
   // Damage one byte of the stored image: the checksum no longer matches, so the image is built
   // again (equal to the first) and the file rewritten whole.
   bytes[bytes.size() - 9 - 40000] ^= 0x5A;
@@ -415,6 +425,8 @@ TEST_F(ColorCacheTest, MalformedRequestsAreRefused) {
       {"monochrome adjustment 128", [](COLORCACHEPARAMS& p) { p.dwFlags |= CCP_MONOCHROME; }, 128, 0, 3, 0},
       {"four input channels", [](COLORCACHEPARAMS&) {}, 0, 0, 4, 0},
       {"unknown mode", [](COLORCACHEPARAMS&) {}, 0, 0, 3, 4},
+      {"colour data longer than its field", [](COLORCACHEPARAMS& p) { p.cbColorData = CCP_COLOR_DATA_MAX + 1; }, 0, 0,
+       3, 0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -52,6 +52,7 @@ std::optional<TransformRequest> ReadTransformRequest(const COLORCACHEPARAMS* par
   size_t profileLength = 0;
   while (profileLength < MAX_PATH && params->szOutputProfile[profileLength] != 0) ++profileLength;
   if (profileLength == MAX_PATH) return std::nullopt;  // no terminator
+  if (params->cbColorData > CCP_COLOR_DATA_MAX) return std::nullopt;
 
   TransformRequest request;
   request.resolutionX = params->dwResolutionX;
@@ -63,6 +64,7 @@ std::optional<TransformRequest> ReadTransformRequest(const COLORCACHEPARAMS* par
   request.adjust1 = adjust1;
   request.adjust2 = adjust2;
   request.outputProfile.assign(params->szOutputProfile, profileLength);
+  request.colorData.assign(params->ColorData, params->ColorData + params->cbColorData);
   return request;
 }
 
@@ -83,6 +85,8 @@ std::vector<uint8_t> RequestKey(const TransformRequest& request, const std::vect
   const uint64_t digest = Fnv1a(profileBytes);
   AppendWord(key, static_cast<uint32_t>(digest));
   AppendWord(key, static_cast<uint32_t>(digest >> 32));
+  AppendWord(key, static_cast<uint32_t>(request.colorData.size()));
+  key.insert(key.end(), request.colorData.begin(), request.colorData.end());
   return key;
 }
 

@@ -18,9 +18,10 @@ struct TransformRequest {
   uint32_t flags = CCP_COLOR_ADJUST;
   uint32_t tonerLevel = 0;  // percent of toner saved
   uint32_t mode = CCP_MODE_DIRECT;
-  int32_t adjust1 = 0;           // brightness (monochrome) or lightness (colour)
-  int32_t adjust2 = 0;           // contrast (monochrome) or saturation (colour)
-  std::u16string outputProfile;  // empty = the built-in profile
+  int32_t adjust1 = 0;             // brightness (monochrome) or lightness (colour)
+  int32_t adjust2 = 0;             // contrast (monochrome) or saturation (colour)
+  std::u16string outputProfile;    // empty = the built-in profile
+  std::vector<uint8_t> colorData;  // the user's colour data, as passed
 
   bool Has(uint32_t flag) const { return (flags & flag) != 0; }
 };

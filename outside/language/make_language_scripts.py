@@ -87,6 +87,42 @@ PHRASES = {
     9806: {'en': 'Coated Paper', 'de': 'Gestrichenes Papier', 'ja': 'コート紙'},
     9807: {'en': 'Recycled Paper', 'de': 'Recyclingpapier', 'ja': '再生紙'},
     9808: {'en': 'Postcard', 'de': 'Postkarte', 'ja': 'はがき'},
+    # Print-time messages: caption, job details, PC environment, colour sensor, permanent
+    # overlay (its position in 600-dpi pixels and the key-command switch), RAW refusal.
+    3801: {'en': 'Printer Driver', 'de': 'Druckertreiber', 'ja': 'プリンタードライバー'},
+    7600: {'en': 'Enter a job name.', 'de': 'Geben Sie einen Auftragsnamen ein.', 'ja': 'ジョブ名を入力してください。'},
+    7601: {'en': 'Enter a PIN of four digits.', 'de': 'Geben Sie eine vierstellige PIN ein.',
+           'ja': '4桁の暗証番号を入力してください。'},
+    7900: {'en': 'Job Details', 'de': 'Auftragsdetails', 'ja': 'ジョブの詳細'},
+    10201: {'en': 'There is little free disk space for spooling.', 'de': 'Der freie Speicherplatz zum Spoolen ist knapp.',
+            'ja': 'スプール用のディスク空き容量が不足しています。'},
+    10202: {'en': 'There is little free memory.', 'de': 'Der freie Arbeitsspeicher ist knapp.',
+            'ja': '空きメモリーが不足しています。'},
+    10204: {'en': 'The document may not print correctly.', 'de': 'Das Dokument wird eventuell nicht richtig gedruckt.',
+            'ja': '正しく印刷されない可能性があります。'},
+    11400: {'en': 'The printer did not answer the colour sensor request.',
+            'de': 'Der Drucker hat auf die Farbsensor-Abfrage nicht geantwortet.',
+            'ja': 'プリンターがカラーセンサーの要求に応答しません。'},
+    11401: {'en': 'The colour sensor reported a fault.', 'de': 'Der Farbsensor hat einen Fehler gemeldet.',
+            'ja': 'カラーセンサーがエラーを報告しました。'},
+    11402: {'en': 'The colour sensor readings are out of range.', 'de': 'Die Farbsensor-Messwerte liegen außerhalb des Bereichs.',
+            'ja': 'カラーセンサーの測定値が範囲外です。'},
+    11403: {'en': 'Colour calibration could not be done.', 'de': 'Die Farbkalibrierung war nicht möglich.',
+            'ja': 'カラー調整ができませんでした。'},
+    11404: {'en': 'The printer still does not answer the colour sensor request.',
+            'de': 'Der Drucker antwortet weiterhin nicht auf die Farbsensor-Abfrage.',
+            'ja': 'プリンターが引き続きカラーセンサーの要求に応答しません。'},
+    11405: {'en': 'The colour sensor still reports a fault.', 'de': 'Der Farbsensor meldet weiterhin einen Fehler.',
+            'ja': 'カラーセンサーが引き続きエラーを報告しています。'},
+    11406: {'en': 'The colour sensor readings are still out of range.',
+            'de': 'Die Farbsensor-Messwerte liegen weiterhin außerhalb des Bereichs.',
+            'ja': 'カラーセンサーの測定値が引き続き範囲外です。'},
+    11500: {'en': '600', 'de': '600', 'ja': '600'},
+    11501: {'en': '300', 'de': '300', 'ja': '300'},
+    11502: {'en': 'KeyCommandDisable', 'de': 'KeyCommandDisable', 'ja': 'KeyCommandDisable'},
+    11700: {'en': 'This printer adds the job-information watermark, which RAW print data cannot carry. The document was not printed.',
+            'de': 'Dieser Drucker fügt das Auftragsinformations-Wasserzeichen hinzu, das RAW-Druckdaten nicht tragen können. Das Dokument wurde nicht gedruckt.',
+            'ja': 'このプリンターはジョブ情報透かしを付加しますが、RAW形式の印刷データには付加できません。文書は印刷されませんでした。'},
 }
 
 # Dialog-module strings: the module names itself (the property pages add their dialogs here).
@@ -95,11 +131,68 @@ DIALOG_PHRASES = {
 }
 
 
+# Dialog templates of the dialog modules, per language: (identifier, caption key, controls). Texts
+# in controls are phrase keys of DIALOG_TEXTS.
+DIALOG_TEXTS = {
+    'name': {'en': 'Job name:', 'de': 'Auftragsname:', 'ja': 'ジョブ名:'},
+    'pin': {'en': 'PIN:', 'de': 'PIN:', 'ja': '暗証番号:'},
+    'ask': {'en': 'Ask when printing', 'de': 'Beim Drucken fragen', 'ja': '印刷時に確認する'},
+    'keep': {'en': 'Keep in the printer', 'de': 'Im Drucker behalten', 'ja': 'プリンターに保存する'},
+    'ok': {'en': 'OK', 'de': 'OK', 'ja': 'OK'},
+    'cancel': {'en': 'Cancel', 'de': 'Abbrechen', 'ja': 'キャンセル'},
+    'title': {'en': 'Job Details', 'de': 'Auftragsdetails', 'ja': 'ジョブの詳細'},
+}
+
+
+def job_details_dialog(ident, lang):
+    t = {key: quoted(texts[lang]) for key, texts in DIALOG_TEXTS.items()}
+    return [f'dialog {ident} {{',
+            f'  caption {t["title"]}',
+            '  rect 0 0 180 96',
+            '  style 0x80C80080',
+            '  font 8 "Shell Dlg"',
+            f'  control 1111 STATIC {t["name"]} 7 9 60 8',
+            '  control 1112 EDIT "" 70 7 100 12 0x10080 0x200',
+            f'  control 1120 STATIC {t["pin"]} 7 27 60 8',
+            '  control 1121 EDIT "" 70 25 40 12 0x12080 0x200',
+            f'  control 1113 BUTTON {t["ask"]} 7 44 160 10 0x10003',
+            f'  control 2808 BUTTON {t["keep"]} 7 57 160 10 0x10003',
+            f'  control 1 BUTTON {t["ok"]} 65 75 50 14 0x10001',
+            f'  control 2 BUTTON {t["cancel"]} 120 75 50 14 0x10000',
+            '}']
+
+
+# The permanent overlay (bitmap 420 of the dialog modules): a 1-bit framed band with a hatch,
+# placed at the position strings 11500 and 11501 give (600-dpi pixels).
+OVERLAY_FILE = 'overlay420.bmp'
+
+
+def write_overlay_bitmap():
+    import struct
+    width, height = 256, 48
+    row = ((width + 31) // 32) * 4
+    bits = bytearray()
+    for y in range(height):
+        line = bytearray(row)
+        for x in range(width):
+            edge = x < 2 or x >= width - 2 or y < 2 or y >= height - 2
+            hatch = (x + y) % 16 == 0
+            if edge or hatch:
+                line[x // 8] |= 0x80 >> (x % 8)
+        bits += line
+    info = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 1, 0, len(bits), 0, 0, 2, 2)
+    palette = bytes([255, 255, 255, 0, 0, 0, 0, 0])
+    data = info + palette + bytes(bits)
+    header = struct.pack('<2sIHHI', b'BM', 14 + len(data), 0, 0, 14 + 40 + len(palette))
+    with open(os.path.join(HERE, OVERLAY_FILE), 'wb') as out:
+        out.write(header + data)
+
+
 def quoted(text):
     return '"' + text.replace('\\', '\\\\').replace('"', '\\"') + '"'
 
 
-def write(name, description, language_id, phrases, lang):
+def write(name, description, language_id, phrases, lang, dialogs=()):
     lines = [f'# {description}',
              '# Written by make_language_scripts.py from its phrase book; edit the phrase book, not this file.',
              f'language 0x{language_id:04X}',
@@ -107,14 +200,20 @@ def write(name, description, language_id, phrases, lang):
     for ident in sorted(phrases):
         lines.append(f'  {ident} {quoted(phrases[ident][lang])}')
     lines.append('}')
+    for ident in dialogs:
+        lines += job_details_dialog(ident, lang)
+    if dialogs:
+        lines.append(f'bitmap 420 {quoted(OVERLAY_FILE)}')
     with open(os.path.join(HERE, name + '.rc'), 'w', encoding='utf-8') as out:
         out.write('\n'.join(lines) + '\n')
 
 
 def main():
+    write_overlay_bitmap()
     for suffix, (lang, language_id, english_name) in LANGS.items():
         write('VDRXS' + suffix, f'Settings library strings in {english_name}.', language_id, PHRASES, lang)
-        write('VDRXR' + suffix, f'Settings library dialogs in {english_name}.', language_id, DIALOG_PHRASES, lang)
+        write('VDRXR' + suffix, f'Settings library dialogs in {english_name}.', language_id, DIALOG_PHRASES, lang,
+              dialogs=(1100, 1101))
 
 
 if __name__ == '__main__':

@@ -1,0 +1,348 @@
+// The document events through the printer DC, with every escape recorded where it reaches the
+// renderer: which escapes a job start sends per model and settings and whether the renderer
+// takes them, the print-time job dialog and its reset, the refusals (RAW data under the
+// job-information watermark, a cancelled colour sensor), the PJL header they lead to, and the
+// per-DC contexts (freed when a DC fails, never moved while many DCs are open).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/devmode.h"
+#include "platform/base/machine.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/printer_dc.h"
+#include "platform/kernel/folders.h"
+#include "platform/kernel/memory.h"
+#include "platform/kernel/profile.h"
+#include "platform/spooler/jobs.h"
+#include "platform/user/message_box.h"
+#include "platform/user/messages.h"
+#include "platform/user/robot.h"
+#include "ui/ui_test_support.h"
+
+namespace vdui {
+namespace {
+
+namespace fs = std::filesystem;
+using Codes = std::vector<ULONG>;
+using DocumentEventCall = int(WINAPI*)(HANDLE, HDC, int, ULONG, PVOID, ULONG, PVOID);
+using TakeEscapesCall = size_t (*)(ULONG*, size_t);
+
+struct Escape {
+  ULONG code, bytes, result;
+};
+
+// The escapes a job start sends before any page, for the models of the tests' driver.
+const Codes kColourStart = {11023, 10200, 11024, 11025, 11030, 11031, 11032, 11033, 11034, 11046, 11040, 11041, 11044};
+
+class DocumentEventsTest : public SettingsLibraryTest {
+ protected:
+  void SetUp() override {
+    SettingsLibraryTest::SetUp();
+    if (HasFatalFailure()) return;
+    driverFolder_ = *vdplatform::HostPath(vdplatform::kDriverFolder);
+    // The recorder stands where the renderer is installed and forwards to it.
+    fs::copy_file(driverFolder_ / "VDRX_UM.so", driverFolder_ / "VDRXUMRL.so", fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(VD_TEST_MODULE_DIR) / "ESCREC.so", driverFolder_ / "VDRX_UM.so",
+                  fs::copy_options::overwrite_existing);
+    recorder_ = LoadLibraryW((std::u16string(vdplatform::kDriverFolder) + u"\\VDRX_UM.DLL").c_str());
+    ASSERT_NE(recorder_, nullptr);
+    take_ = reinterpret_cast<TakeEscapesCall>(
+        reinterpret_cast<void (*)()>(GetProcAddress(recorder_, "TakeRecordedEscapes")));
+    ASSERT_NE(take_, nullptr);
+    event_ = Bind<DocumentEventCall>("DrvDocumentEvent");
+  }
+  void TearDown() override {
+    if (recorder_) FreeLibrary(recorder_);
+    SettingsLibraryTest::TearDown();
+  }
+
+  vdcore::DRIVER_DEVMODE Default(const std::u16string& printer) {
+    vdcore::DRIVER_DEVMODE dm = {};
+    LONG size = sizeof dm;
+    EXPECT_TRUE(convert_(const_cast<LPWSTR>(printer.c_str()), nullptr, &dm.dmPublic, &size, CDM_DRIVER_DEFAULT));
+    return dm;
+  }
+
+  std::vector<Escape> Take() {
+    std::vector<ULONG> raw(3 * 4096);
+    const size_t count = std::min<size_t>(take_(raw.data(), 4096), 4096);
+    std::vector<Escape> out;
+    for (size_t i = 0; i < count; ++i) {
+      if (raw[3 * i] >= 10000) out.push_back({raw[3 * i], raw[3 * i + 1], raw[3 * i + 2]});
+    }
+    return out;
+  }
+  static Codes CodesOf(const std::vector<Escape>& escapes) {
+    Codes codes;
+    for (const Escape& e : escapes) codes.push_back(e.code);
+    return codes;
+  }
+
+  struct Job {
+    int jobId = 0;
+    std::vector<Escape> atStart, atPages;
+    std::string bytes;
+    bool pagesOk = true;
+  };
+  // Prints `pages` empty pages; the escapes up to the first page and those of the pages.
+  Job Print(const std::u16string& printer, const vdcore::DRIVER_DEVMODE& dm, int pages = 1,
+            const WCHAR* datatype = nullptr) {
+    Job job;
+    EXPECT_TRUE(vdplatform::SetPrinterSink(printer, vdplatform::PrinterSink::ToMemory()));
+    HDC dc = CreateDCW(nullptr, printer.c_str(), nullptr, &dm.dmPublic);
+    EXPECT_NE(dc, nullptr);
+    if (!dc) return job;
+    Take();
+    DOCINFOW info{sizeof(DOCINFOW), u"quarterly \"report\"", nullptr, datatype, 0};
+    job.jobId = StartDocW(dc, &info);
+    job.atStart = Take();
+    for (int p = 0; job.jobId > 0 && p < pages; ++p) {
+      job.pagesOk = job.pagesOk && StartPage(dc) > 0 && EndPage(dc) > 0;
+    }
+    if (job.jobId > 0 && job.pagesOk) EndDoc(dc);
+    job.atPages = Take();
+    DeleteDC(dc);
+    if (job.jobId > 0) {
+      const auto bytes = vdplatform::ReadJobBytes(static_cast<DWORD>(job.jobId));
+      if (bytes) job.bytes.assign(bytes->begin(), bytes->end());
+    }
+    return job;
+  }
+
+  // The PJL lines before the first page setup.
+  static std::string Header(const std::string& bytes) {
+    const size_t end = bytes.find("@PJL SET ");
+    return bytes.substr(0, end == std::string::npos ? bytes.size() : end);
+  }
+
+  void WriteHelperSetting(const WCHAR* file, const WCHAR* section, const WCHAR* key, const WCHAR* value) {
+    WCHAR windows[MAX_PATH] = {};
+    ASSERT_NE(GetWindowsDirectoryW(windows, MAX_PATH), 0u);
+    ASSERT_TRUE(WritePrivateProfileStringW(section, key, value, (std::u16string(windows) + u"\\" + file).c_str()));
+  }
+
+  fs::path driverFolder_;
+  HMODULE recorder_ = nullptr;
+  TakeEscapesCall take_ = nullptr;
+  DocumentEventCall event_ = nullptr;
+};
+
+TEST_F(DocumentEventsTest, EscapesPerModelAndSettingsReachTheRenderer) {
+  struct Case {
+    const char* name;
+    size_t model;
+    void (*adjust)(vdcore::DRIVER_DEVMODE&);
+    const char* removeModule;  // from the driver folder
+    Codes start;
+  };
+  const Case kCases[] = {
+      {"plain colour job", 0, [](vdcore::DRIVER_DEVMODE&) {}, nullptr, kColourStart},
+      {"monochrome job", 0,
+       [](vdcore::DRIVER_DEVMODE& dm) {
+         dm.dmPublic.dmColor = DMCOLOR_MONOCHROME;
+         dm.dmPrivate.wColorPrint = 0;
+       },
+       nullptr, kColourStart},
+      {"cover sheet on other media: two pairs",
+       0,
+       [](vdcore::DRIVER_DEVMODE& dm) {
+         dm.dmPrivate.wCoverPrint = 1;
+         dm.dmPrivate.wCoverPrintThick = static_cast<WORD>((dm.dmPrivate.wMediaType & 0xF) == 5 ? 3 : 5);
+       },
+       nullptr,
+       {11023, 10200, 11024, 11025, 11030, 11031, 11032, 11033, 11034, 11046, 11040, 11041, 11042, 11043, 11044,
+        11045}},
+      {"no colour-module cache: no colour escapes",
+       0,
+       [](vdcore::DRIVER_DEVMODE&) {},
+       "VDRKCMSC.so",
+       {11023, 10200, 11024, 11025, 11030, 11031, 11032, 11033, 11034}},
+      {"no accounting module: empty account escapes",
+       0,
+       [](vdcore::DRIVER_DEVMODE&) {},
+       "VDLOGEXT.so",
+       {11023, 10200, 11024, 11025, 11030, 11031, 11032, 11033, 11034, 11020, 11021, 11046, 11040, 11041, 11044}},
+      {"model with a permanent overlay",
+       1,
+       [](vdcore::DRIVER_DEVMODE&) {},
+       nullptr,
+       {11023, 10200, 11024, 11025, 11030, 11031, 11032, 11033, 11034, 11046, 11040, 11041, 11044, 11050, 11051,
+        11052}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const fs::path removed = c.removeModule ? driverFolder_ / c.removeModule : fs::path();
+    const fs::path kept = removed.empty() ? removed : fs::path(removed.string() + ".kept");
+    if (!removed.empty()) fs::rename(removed, kept);
+    vdcore::DRIVER_DEVMODE dm = Default(Model(c.model));
+    c.adjust(dm);
+    const Job job = Print(Model(c.model), dm, 2);
+    if (!removed.empty()) fs::rename(kept, removed);
+    ASSERT_GT(job.jobId, 0);
+    EXPECT_TRUE(job.pagesOk);
+    EXPECT_EQ(CodesOf(job.atStart), c.start);
+    EXPECT_EQ(CodesOf(job.atPages), (Codes{11037, 11037})) << "one page option escape per page";
+    for (const Escape& e : job.atStart) {
+      SCOPED_TRACE(e.code);
+      if (e.code == 11023 || (e.code >= 11040 && e.code <= 11046) || (e.code >= 11050 && e.code <= 11052))
+        EXPECT_EQ(e.result, 1u) << "the renderer takes it";
+      if (e.code == 11044 || e.code == 11045) EXPECT_EQ(e.bytes, 1024u);
+      if (e.code == 11020 || e.code == 11021) EXPECT_EQ(e.bytes, 0u);
+    }
+  }
+}
+
+TEST_F(DocumentEventsTest, AccountAndSecureJobReachTheJobHeader) {
+  WriteHelperSetting(u"VDLOGEXT.INI", Model(0).c_str(), u"AccountID", u"4711");
+  WriteHelperSetting(u"VDLOGEXT.INI", Model(0).c_str(), u"UserID", u"jdoe");
+  vdcore::DRIVER_DEVMODE dm = Default(Model(0));
+  dm.dmPrivate.wJobType = 2;
+  dm.dmPrivate.dwJobTypeOption = 0x1;  // ask at print time
+  auto& script = vdplatform::Machine().dialogActions;
+  int shown = 0;
+  for (int i = 0; i < 2; ++i) {
+    script.push_back([&shown](HWND dialog) {
+      ++shown;
+      vdplatform::Robot robot(dialog);
+      robot.Type(1112, u"Quarterly");
+      robot.Type(1121, u"0042");
+      robot.Check(1113, false);
+      robot.Ok();
+    });
+  }
+  const Job job = Print(Model(0), dm, 2);
+  ASSERT_GT(job.jobId, 0);
+  EXPECT_EQ(shown, 1) << "the dialog runs once per DC";
+  const std::string header = Header(job.bytes);
+  EXPECT_NE(header.find("@PJL ZAVSECURE PASSWORD=0042 PERMANENT=ONCE\n"), std::string::npos) << header;
+  EXPECT_NE(header.find("@PJL JOB NAME = \"Quarterly\"\n"), std::string::npos) << header;
+  EXPECT_NE(header.find("@PJL ZAVJOBACCOUNTJOB JOBACCOUNTID=4711 USERID=\"jdoe\" JOBNAME=\""), std::string::npos)
+      << header;
+  // The watermark module reports the watermark off: the name is marked; quotes became spaces.
+  EXPECT_NE(header.find("DocumentName=WM\xe3\x82\xaa\xe3\x83\x95/quarterly  report \"\n"), std::string::npos) << header;
+}
+
+TEST_F(DocumentEventsTest, StartPageWithoutTheSequenceRunsIt) {
+  vdcore::DRIVER_DEVMODE dm = Default(Model(0));
+  HDC dc = CreateDCW(nullptr, Model(0).c_str(), nullptr, &dm.dmPublic);
+  ASSERT_NE(dc, nullptr);
+  DOCINFOW info{sizeof(DOCINFOW), u"pages", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(dc, &info), 0);
+  Take();
+  // A new document start clears the per-document counters; no STARTDOCPOST follows.
+  HANDLE printer = Open(Model(0));
+  DOCINFOW again = info;
+  DOCINFOW* pointer = &again;
+  EXPECT_EQ(event_(printer, dc, DOCUMENTEVENT_STARTDOC, sizeof pointer, &pointer, 0, nullptr), DOCUMENTEVENT_SUCCESS);
+  EXPECT_GT(StartPage(dc), 0);
+  EXPECT_EQ(CodesOf(Take()), kColourStart);
+  EXPECT_GT(EndPage(dc), 0);
+  EXPECT_GT(StartPage(dc), 0);
+  EXPECT_EQ(CodesOf(Take()), Codes{11037}) << "the sequence runs once";
+  EXPECT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  ClosePrinter(printer);
+}
+
+TEST_F(DocumentEventsTest, RawDataUnderTheJobInformationWatermarkIsRefused) {
+  WriteHelperSetting(u"VDJIWMK.INI", Model(0).c_str(), u"Watermark", u"1");
+  vdplatform::ClearMessageBoxes();
+  const Job job = Print(Model(0), Default(Model(0)), 1, u"RAW");
+  EXPECT_LE(job.jobId, 0) << "StartDoc fails";
+  const auto boxes = vdplatform::ShownMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find(u"RAW"), std::u16string::npos);
+  EXPECT_EQ(boxes[0].type & 0xF0, MB_ICONWARNING);
+  EXPECT_TRUE(CodesOf(job.atStart).empty()) << "no job-start sequence";
+}
+
+TEST_F(DocumentEventsTest, ColourSensorAnswers) {
+  struct Case {
+    const char* name;
+    const WCHAR* results;  // scripted sensor status words
+    std::vector<int> answers;
+    bool pagesPrint;
+    size_t messages;
+  };
+  const Case kCases[] = {
+      {"sensor fine", u"1", {}, true, 0},
+      {"no reading: nothing to tell, goes on", u"0", {}, true, 0},
+      {"fault, user cancels: the job is cancelled", u"4", {IDCANCEL}, false, 1},
+      {"fault, retried, then fine", u"4,1", {IDRETRY}, true, 1},
+      {"endless faults: retries are capped and the job goes on", u"2,2,2,2,2,2,2,2", {}, true, 3},
+      {"out of range, OK: goes on without the sensor", u"8", {IDOK}, true, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    WriteHelperSetting(u"VDRXLDCS.INI", u"Sensor", u"Results", c.results);
+    vdplatform::ClearMessageBoxes();
+    auto& answers = vdplatform::Machine().messageBoxAnswers;
+    answers.assign(c.answers.begin(), c.answers.end());
+    const Job job = Print(Model(0), Default(Model(0)), 1);
+    ASSERT_GT(job.jobId, 0);
+    EXPECT_EQ(job.pagesOk, c.pagesPrint);
+    EXPECT_EQ(vdplatform::ShownMessageBoxes().size(), c.messages);
+    if (!c.pagesPrint) EXPECT_TRUE(vdplatform::IsJobCancelled(nullptr, static_cast<DWORD>(job.jobId)));
+  }
+}
+
+TEST_F(DocumentEventsTest, ContextsAreFreedWhenTheDcFailsAndWithDeleteDc) {
+  HANDLE printer = Open(Model(0));
+  const std::u16string name = Model(0);
+  DOCEVENT_CREATEDCPRE pre{const_cast<PWSTR>(name.c_str()), const_cast<PWSTR>(name.c_str()), nullptr, FALSE};
+  auto create = [&](HDC dc, bool made) {
+    DEVMODEW* chosen = nullptr;
+    EXPECT_EQ(event_(printer, nullptr, DOCUMENTEVENT_CREATEDCPRE, sizeof pre, &pre, sizeof chosen, &chosen), 1);
+    DEVMODEW* used = made ? chosen : nullptr;
+    EXPECT_EQ(event_(printer, dc, DOCUMENTEVENT_CREATEDCPOST, sizeof used, &used, 0, nullptr), 1);
+  };
+  create(reinterpret_cast<HDC>(0x100), true);  // the data-file cache is made on first use
+  event_(printer, reinterpret_cast<HDC>(0x100), DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr);
+  const size_t blocks = vdplatform::CurrentMemoryCounts().liveBlocks;
+  create(nullptr, false);
+  EXPECT_EQ(vdplatform::CurrentMemoryCounts().liveBlocks, blocks) << "a failed DC leaves no context";
+  create(reinterpret_cast<HDC>(0x200), true);
+  EXPECT_EQ(vdplatform::CurrentMemoryCounts().liveBlocks, blocks + 1);
+  EXPECT_EQ(event_(printer, reinterpret_cast<HDC>(0x200), DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr), 1);
+  EXPECT_EQ(vdplatform::CurrentMemoryCounts().liveBlocks, blocks);
+  EXPECT_EQ(event_(printer, reinterpret_cast<HDC>(0x300), DOCUMENTEVENT_STARTPAGE, 0, nullptr, 0, nullptr),
+            DOCUMENTEVENT_FAILURE)
+      << "an event on a DC without a context fails";
+  ClosePrinter(printer);
+}
+
+TEST_F(DocumentEventsTest, ManyOpenDcsKeepTheirDevmodesInPlace) {
+  HANDLE printer = Open(Model(0));
+  const std::u16string name = Model(0);
+  DOCEVENT_CREATEDCPRE pre{const_cast<PWSTR>(name.c_str()), const_cast<PWSTR>(name.c_str()), nullptr, FALSE};
+  constexpr int kDcs = 600;
+  std::vector<DEVMODEW*> given;
+  for (int i = 0; i < kDcs; ++i) {
+    DEVMODEW* chosen = nullptr;
+    ASSERT_EQ(event_(printer, nullptr, DOCUMENTEVENT_CREATEDCPRE, sizeof pre, &pre, sizeof chosen, &chosen), 1);
+    ASSERT_NE(chosen, nullptr);
+    chosen->dmCopies = static_cast<SHORT>(1 + i % 90);  // GDI's own use of the record it was given
+    given.push_back(chosen);
+    HDC dc = reinterpret_cast<HDC>(static_cast<uintptr_t>(0x1000 + i));
+    ASSERT_EQ(event_(printer, dc, DOCUMENTEVENT_CREATEDCPOST, sizeof chosen, &chosen, 0, nullptr), 1);
+  }
+  for (int i = 0; i < kDcs; ++i) {
+    EXPECT_EQ(given[i]->dmSize, sizeof(DEVMODEW));
+    EXPECT_EQ(given[i]->dmDriverExtra, vdcore::kDevmodePrivateSize);
+    EXPECT_EQ(given[i]->dmCopies, 1 + i % 90);
+    EXPECT_EQ(std::u16string(given[i]->dmDeviceName), name);
+  }
+  for (int i = 0; i < kDcs; ++i) {
+    HDC dc = reinterpret_cast<HDC>(static_cast<uintptr_t>(0x1000 + i));
+    EXPECT_EQ(event_(printer, dc, DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr), 1);
+  }
+  ClosePrinter(printer);
+}
+
+}  // namespace
+}  // namespace vdui
