@@ -5,6 +5,7 @@
 #include "ui/device_capabilities.h"
 #include "ui/job_queries.h"
 #include "ui/printer_events.h"
+#include "ui/property_sheets.h"
 #include "ui/process_state.h"
 
 using namespace vdui;
@@ -42,4 +43,12 @@ VD_EXPORT BOOL WINAPI DrvUpgradePrinter(DWORD dwLevel, LPBYTE pDriverUpgradeInfo
 
 VD_EXPORT BOOL WINAPI DrvDriverEvent(DWORD dwDriverEvent, DWORD dwLevel, LPBYTE pDriverInfo, LPARAM lParam) {
   return OnDriverEvent(dwDriverEvent, dwLevel, pDriverInfo, lParam);
+}
+
+VD_EXPORT LONG WINAPI DrvDocumentPropertySheets(PPROPSHEETUI_INFO pPSUIInfo, LPARAM lParam) {
+  return DocumentPropertySheets(pPSUIInfo, lParam);
+}
+
+VD_EXPORT LONG WINAPI DrvDevicePropertySheets(PPROPSHEETUI_INFO pPSUIInfo, LPARAM lParam) {
+  return DevicePropertySheets(pPSUIInfo, lParam);
 }

@@ -11,6 +11,7 @@
 #include "platform/kernel/profile.h"
 #include "platform/resources/resources.h"
 #include "ui/language_resources.h"
+#include "ui/page_conventions.h"
 #include "ui/user_papers.h"
 
 namespace vdui {
@@ -83,6 +84,7 @@ void AttachProcess(HINSTANCE self) {
   WritePrivateProfileStringW(nullptr, nullptr, nullptr, state.settingsFile.c_str());
   RefreshUserPaperTable();
   BindOptionalFunctions(state);
+  DecideHelpAvailability();
 }
 
 void DetachProcess() {
