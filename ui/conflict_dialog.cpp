@@ -57,6 +57,7 @@ constexpr UINT kStringOn = 9301;
 constexpr UINT kFirstDuplexString = 4700;
 constexpr UINT kFirstLayoutString = 4600;
 constexpr UINT kFirstBinString = 5400;
+constexpr UINT kColumnTitles[3] = {9201, 9202, 9203};  // setting, current, new
 
 struct DialogData {
   SheetContext* context;
@@ -64,10 +65,11 @@ struct DialogData {
   const std::vector<ConflictFix>* fixes;
 };
 
-void AddColumn(HWND list, int index, int width) {
+void AddColumn(HWND list, int index, int width, const std::u16string& title) {
   LVCOLUMNW column = {};
-  column.mask = LVCF_WIDTH | LVCF_SUBITEM;
+  column.mask = LVCF_WIDTH | LVCF_SUBITEM | LVCF_TEXT;
   column.cx = width;
+  column.pszText = const_cast<LPWSTR>(title.c_str());
   column.iSubItem = index;
   SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&column));
 }
@@ -95,9 +97,9 @@ INT_PTR CALLBACK ConflictDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         SendDlgItemMessageW(dialog, kConflictIcon, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
       }
       const HWND list = GetDlgItem(dialog, kConflictList);
-      AddColumn(list, 0, 110);
-      AddColumn(list, 1, 110);
-      AddColumn(list, 2, 110);
+      for (int column = 0; column < 3; ++column) {
+        AddColumn(list, column, 110, LanguageString(data->context->strings, kColumnTitles[column]));
+      }
       int row = 0;
       for (const ConflictFix& fix : *data->fixes) {
         SetCell(list, row, 0, FixLabel(data->context, fix.setting));
