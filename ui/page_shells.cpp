@@ -15,7 +15,18 @@ constexpr PageTraits kImageTraits = {nullptr, nullptr, 5031, 0};
 constexpr PageTraits kDeviceTraits = {nullptr, nullptr, 5040, 0};
 constexpr PageTraits kSupportTraits = {nullptr, nullptr, 5050, 0};
 
+BOOL CALLBACK DisableChild(HWND child, LPARAM) {
+  EnableWindow(child, FALSE);
+  return TRUE;
+}
+
 INT_PTR ShellPage(HWND page, UINT message, WPARAM wParam, LPARAM lParam, const PageTraits& traits) {
+  if (message == WM_CHILDACTIVATE) {
+    // Without the right to change settings, nothing on the page can be used.
+    const SheetContext* context = PageContext(page);
+    if (context && !context->mayChange) EnumChildWindows(page, DisableChild, 0);
+    return TRUE;
+  }
   if (message == WM_INITDIALOG) {
     const auto* record = reinterpret_cast<const PROPSHEETPAGEW*>(lParam);
     InitialisePage(page, record ? reinterpret_cast<SheetContext*>(record->lParam) : nullptr, traits);
