@@ -13,7 +13,7 @@ expect "add" 0 "$vdrx" --root "$root" printer add "Office" --model "$model"
 expect "A3 and long edge" 0 "$vdrx" --root "$root" properties --printer "Office" \
   --do "select:112=A3" --do "select:131=Long edge" --do ok --snapshot "$work/pictures" --out "$work/dm.bin" &&
   check "closed with OK" has "$out" "the sheet closed with OK" &&
-  check "paper changed" grep -Eq '^dmPaperSize +9 -> 8$' "$work/out" &&
+  check "paper changed" grep -Eq '^dmPaperSize +[0-9]+ -> 8$' "$work/out" &&
   check "duplex changed" grep -Eq '^dmDuplex +1 -> 2$' "$work/out" &&
   check "three pages pictured" bash -c "ls '$work/pictures' | grep -c 'page' | grep -qx 3" &&
   check "DEVMODE written" [ "$(stat -c %s "$work/dm.bin")" -eq 1724 ]

@@ -22,6 +22,8 @@ class SheetTest : public SettingsLibraryTest {
  protected:
   using Action = std::function<void(vdplatform::Robot&)>;
 
+  // A metric machine: the millimetre paper lists, A4 first.
+  void PrepareMachine() override { vdplatform::Machine().userDefaultLcid = 0x0809; }
   void SetUp() override {
     SettingsLibraryTest::SetUp();
     if (HasFatalFailure()) return;
