@@ -1,5 +1,5 @@
 #!/bin/bash
-# vdrx properties with the built driver: a person selects A3 and long-edge printing on the
+# vdrx properties with the built driver: a person selects A3 and short-edge printing on the
 # Setup page and presses OK; the sheet reports the changed fields, writes the DEVMODE and a
 # picture of every page, and `vdrx devmode` shows the new values. Every refusal is one line.
 here=$(dirname "$0")
@@ -10,16 +10,16 @@ model="VD Rastix C3500"
 expect "init" 0 "$vdrx" --root "$root" root init
 expect "add" 0 "$vdrx" --root "$root" printer add "Office" --model "$model"
 
-expect "A3 and long edge" 0 "$vdrx" --root "$root" properties --printer "Office" \
-  --do "select:112=A3" --do "select:131=Long edge" --do ok --snapshot "$work/pictures" --out "$work/dm.bin" &&
+expect "A3 and short edge" 0 "$vdrx" --root "$root" properties --printer "Office" \
+  --do "select:112=A3" --do "select:131=Short edge" --do ok --snapshot "$work/pictures" --out "$work/dm.bin" &&
   check "closed with OK" has "$out" "the sheet closed with OK" &&
   check "paper changed" grep -Eq '^dmPaperSize +[0-9]+ -> 8$' "$work/out" &&
-  check "duplex changed" grep -Eq '^dmDuplex +1 -> 2$' "$work/out" &&
+  check "duplex changed" grep -Eq '^dmDuplex +[0-9]+ -> 3$' "$work/out" &&
   check "three pages pictured" bash -c "ls '$work/pictures' | grep -c 'page' | grep -qx 3" &&
   check "DEVMODE written" [ "$(stat -c %s "$work/dm.bin")" -eq 1724 ]
 expect "devmode shows them" 0 "$vdrx" --root "$root" devmode --printer "Office" --merge "$work/dm.bin" &&
   check "A3" grep -Eq '^dmPaperSize +8$' "$work/out" &&
-  check "long edge" grep -Eq '^dmDuplex +2$' "$work/out"
+  check "short edge" grep -Eq '^dmDuplex +3$' "$work/out"
 
 expect "cancel changes nothing" 0 "$vdrx" --root "$root" properties --printer "Office" --do "select:112=A5" --do cancel &&
   check "closed with Cancel" has "$out" "the sheet closed with Cancel" &&
