@@ -2,8 +2,10 @@
 // custom size checked twice, the layout entries without the duplex unit, the tray picture's
 // regions, the defaults, and pictures of the page and the conflict dialog.
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 
+#include "platform/kernel/virtual_drive.h"
 #include "platform/spooler/printer_data.h"
 #include "platform/user/dialog_picture.h"
 #include "platform/user/messages.h"
@@ -176,6 +178,12 @@ TEST_F(SetupPageTest, DefaultsRestoreThePrintersSettings) {
 // Pictures of the page and of the conflict dialog show their controls: the tray drawn under
 // the region a click selects, the duplex picture, and the fixes' rows in the list.
 TEST_F(SetupPageTest, PicturesShowTheControls) {
+  // Texts are drawn with a font of the root.
+  const auto fonts = vdplatform::HostPath(u"C:\\WINDOWS\\Fonts");
+  const std::filesystem::path dejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  ASSERT_TRUE(fonts && std::filesystem::exists(dejaVu)) << "fonts-dejavu-core is not installed";
+  std::filesystem::create_directories(*fonts);
+  std::filesystem::copy_file(dejaVu, *fonts / "DejaVuSans.ttf", std::filesystem::copy_options::skip_existing);
   SetOption(u"DeviceOption", 0x08);
   std::optional<vdplatform::DialogPicture> page, conflict;
   POINT trayOrigin = {}, duplexOrigin = {};
