@@ -124,9 +124,8 @@ PHRASES = {
     5403: {'en': 'Finisher tray 2', 'de': 'Finisher-Fach 2', 'ja': 'フィニッシャートレイ2'},
     5404: {'en': 'Other', 'de': 'Andere', 'ja': 'その他'},
     # Conflict dialog.
-    9200: {'en': 'The %s you chose does not go with other settings. Change these settings?',
-           'de': 'Die gewählte Einstellung %s passt nicht zu anderen Einstellungen. Diese Einstellungen ändern?',
-           'ja': '選択した%sはほかの設定と両立しません。次の設定を変更しますか?'},
+    9200: {'en': '%s: these settings change with it.', 'de': '%s: diese Einstellungen ändern sich mit.',
+           'ja': '%s: 次の設定も変更されます。'},
     9201: {'en': 'Setting', 'de': 'Einstellung', 'ja': '設定'},
     9202: {'en': 'Current', 'de': 'Aktuell', 'ja': '現在'},
     9203: {'en': 'New', 'de': 'Neu', 'ja': '変更後'},
