@@ -25,6 +25,10 @@ expect "cancel changes nothing" 0 "$vdrx" --root "$root" properties --printer "O
   check "closed with Cancel" has "$out" "the sheet closed with Cancel" &&
   check "no field changed" bash -c "! grep -q -- '->' '$work/out'"
 
+expect "tray click pictured" 0 "$vdrx" --root "$root" properties --printer "Office" \
+  --do "clickat:150=60,52" --do snapshot --do cancel --snapshot "$work/click" &&
+  check "a picture after the click" [ -f "$work/click/4-now.png" ]
+
 expect "printer sheet" 0 "$vdrx" --root "$root" properties --printer "Office" --device --do ok &&
   check "printer sheet closed with OK" has "$out" "the printer sheet closed with OK"
 

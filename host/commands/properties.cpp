@@ -51,7 +51,8 @@ std::optional<Action> ParseAction(const std::string& text, std::string& error) {
   action.text = text;
   const size_t colon = text.find(':');
   action.verb = text.substr(0, colon);
-  const bool bare = action.verb == "ok" || action.verb == "cancel" || action.verb == "apply";
+  const bool bare =
+      action.verb == "ok" || action.verb == "cancel" || action.verb == "apply" || action.verb == "snapshot";
   if (bare) {
     if (colon != std::string::npos) error = "'" + text + "' takes no control";
     return error.empty() ? std::optional<Action>(action) : std::nullopt;
@@ -61,7 +62,7 @@ std::optional<Action> ParseAction(const std::string& text, std::string& error) {
                      action.verb == "page";
   if (!known || colon == std::string::npos) {
     error = "'" + text + "' is no action (select:ID=TEXT pick:ID=N click:ID clickat:ID=X,Y type:ID=TEXT " +
-            "check:ID=0|1 page:N ok cancel apply)";
+            "check:ID=0|1 page:N ok cancel apply snapshot)";
     return std::nullopt;
   }
   const std::string rest = text.substr(colon + 1);
@@ -161,6 +162,10 @@ void PlayWindow(Session& session, HWND window) {
   }
   while (session.failure.empty() && session.next < session.actions.size()) {
     const Action& action = session.actions[session.next++];
+    if (action.verb == "snapshot") {
+      Snapshot(session, window, "now");
+      continue;
+    }
     if (!Perform(robot, action)) {
       session.failure = "'" + action.text + "' could not be done (no such control, hidden or disabled)";
       break;
@@ -254,7 +259,8 @@ const CommandRegistration kRegistration({
     "on the window shown; a dialog the sheet opens takes the actions that follow until one\n"
     "closes it. Actions: select:ID=TEXT (the item with this text), pick:ID=N (item N),\n"
     "click:ID, clickat:ID=X,Y (a point of a control), type:ID=TEXT, check:ID=0|1, page:N\n"
-    "(from 0), ok, cancel, apply. A window left without actions is cancelled.\n"
+    "(from 0), ok, cancel, apply, snapshot (a PNG of the window as it is now, with --snapshot).\n"
+    "A window left without actions is cancelled.\n"
     "--page N       the page to start on (from 1)\n"
     "--snapshot DIR a PNG of every page and every dialog shown\n"
     "--out FILE     the resulting DEVMODE (1724 bytes), readable by `vdrx devmode --merge`",
