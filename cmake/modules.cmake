@@ -61,13 +61,19 @@ add_custom_target(vd_driver_folder ALL)
 # vd_resources(TARGET SCRIPT): compiles a resource script with vdrc and links the resulting
 # container into TARGET (a module; the platform finds it in the module's resource section).
 function(vd_resources target script)
+  # Optional: FILES folders where the script's generated files lie, DEPENDS what makes them.
+  cmake_parse_arguments(RES "" "" "FILES;DEPENDS" ${ARGN})
+  set(file_folders)
+  foreach(folder ${RES_FILES})
+    list(APPEND file_folders --files ${folder})
+  endforeach()
   get_filename_component(script_path ${script} ABSOLUTE)
   get_filename_component(script_name ${script} NAME_WE)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_${script_name}_resources.cpp)
   add_custom_command(
     OUTPUT ${out}
-    COMMAND vdrc ${script_path} -o ${out} --depfile ${out}.d
-    DEPENDS vdrc ${script_path}
+    COMMAND vdrc ${script_path} -o ${out} --depfile ${out}.d ${file_folders}
+    DEPENDS vdrc ${script_path} ${RES_DEPENDS}
     DEPFILE ${out}.d
     COMMENT "Compiling resources ${script}"
     VERBATIM)

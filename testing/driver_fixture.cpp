@@ -57,6 +57,7 @@ std::vector<std::u16string> BuiltModels() {
 void DriverTest::SetUp() {
   PlatformTest::SetUp();
   if (HasFatalFailure()) return;
+  PrepareMachine();
   ASSERT_TRUE(vdplatform::InstallDriverFiles(BuiltDriverFolder()));
   models_ = vdinstall::InstalledModels();
   for (const auto& model : models_) {

@@ -35,6 +35,9 @@ std::vector<std::u16string> BuiltModels();
 class DriverTest : public PlatformTest {
  protected:
   void SetUp() override;
+  // Called before the driver is installed: a test that needs another machine (a locale, an
+  // OS version) sets it here, so the printers are added as on that machine.
+  virtual void PrepareMachine() {}
 
   std::vector<std::u16string> models_;
 };

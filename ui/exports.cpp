@@ -6,6 +6,7 @@
 #include "ui/document_events.h"
 #include "ui/job_queries.h"
 #include "ui/printer_events.h"
+#include "ui/property_sheets.h"
 #include "ui/process_state.h"
 
 using namespace vdui;
@@ -48,4 +49,12 @@ VD_EXPORT BOOL WINAPI DrvDriverEvent(DWORD dwDriverEvent, DWORD dwLevel, LPBYTE 
 VD_EXPORT int WINAPI DrvDocumentEvent(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cbIn, PVOID pvIn, ULONG cbOut,
                                       PVOID pvOut) {
   return OnDocumentEvent(hPrinter, hdc, iEsc, cbIn, pvIn, cbOut, pvOut);
+}
+
+VD_EXPORT LONG WINAPI DrvDocumentPropertySheets(PPROPSHEETUI_INFO pPSUIInfo, LPARAM lParam) {
+  return DocumentPropertySheets(pPSUIInfo, lParam);
+}
+
+VD_EXPORT LONG WINAPI DrvDevicePropertySheets(PPROPSHEETUI_INFO pPSUIInfo, LPARAM lParam) {
+  return DevicePropertySheets(pPSUIInfo, lParam);
 }

@@ -74,6 +74,15 @@ void ApplyInstalledOptions(HANDLE printer, const WCHAR* printerName, vdcore::DRI
   }
 }
 
+void StoreInstalledOptions(HANDLE printer, const WCHAR* printerName, const vdcore::DRIVER_DEVMODE& devmode) {
+  const DWORD device = devmode.dmPrivate.wOptions & kInstalledOptionBits;
+  const DWORD trays = devmode.dmPrivate.wTrayOption;
+  WritePrinterDword(printer, u"DeviceOption", device);
+  WritePrinterDword(printer, u"SourceOption", trays);
+  WriteSettingsFileValue(printerName, u"DeviceOption", device);
+  WriteSettingsFileValue(printerName, u"SourceOption", trays);
+}
+
 DWORD DeviceOptionFromInstalled(DWORD installed) {
   DWORD options = 0;
   if (installed & 0x80) options |= 0x02;

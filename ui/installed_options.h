@@ -16,6 +16,10 @@ inline constexpr WORD kInstalledOptionBits = 0x2B;
 // DEVMODE's current value instead (when the printer was opened with the right to).
 void ApplyInstalledOptions(HANDLE printer, const WCHAR* printerName, vdcore::DRIVER_DEVMODE* devmode);
 
+// Stores the DEVMODE's installed options (device options and trays) as printer data and, on
+// Windows from major version 6, in the settings file: what the printer's own sheet confirms.
+void StoreInstalledOptions(HANDLE printer, const WCHAR* printerName, const vdcore::DRIVER_DEVMODE& devmode);
+
 // The installer's "Installed" bits turned into the "DeviceOption" bits (0x80 hard disk -> 0x02,
 // 0x20 duplex unit -> 0x08, 0x40 finisher -> 0x01) and the number of optional trays (0x1, 0x2,
 // 0x4, 0x8 the first to fourth tray; trays count only in order).

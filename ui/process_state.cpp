@@ -12,6 +12,7 @@
 #include "platform/resources/resources.h"
 #include "ui/document_contexts.h"
 #include "ui/language_resources.h"
+#include "ui/page_conventions.h"
 #include "ui/user_papers.h"
 
 namespace vdui {
@@ -84,6 +85,7 @@ void AttachProcess(HINSTANCE self) {
   WritePrivateProfileStringW(nullptr, nullptr, nullptr, state.settingsFile.c_str());
   RefreshUserPaperTable();
   BindOptionalFunctions(state);
+  DecideHelpAvailability();
 }
 
 void DetachProcess() {

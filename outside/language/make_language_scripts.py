@@ -4,8 +4,8 @@
 For each language (English, German, Japanese) a string module VDRXS<LANG> and a dialog module
 VDRXR<LANG>, each holding one language. Strings so far: paper names (300-332), source names
 (200-211), the unit label (700), media names (1301-1315), the default font (3300) and paper-type
-names (9800-9808). The dialog modules carry the dialogs of the property pages as those are
-built; until then they hold the module's own name only.
+names (9800-9808), and the texts of the property sheets. The dialog modules carry the dialog
+templates of the property pages and their pictures (drawn at build time by vdpictures).
 
     outside/language/make_language_scripts.py      (run from anywhere; rewrites the .rc files here)
 """
@@ -77,6 +77,72 @@ PHRASES = {
     1315: {'en': 'Thin Paper', 'de': 'Dünnes Papier', 'ja': '薄紙'},
     # The face name of the printer's font substitutions.
     3300: {'en': 'Arial', 'de': 'Arial', 'ja': 'MS Mincho'},
+    # Page titles of the property sheets.
+    2004: {'en': 'Color', 'de': 'Farbe', 'ja': 'カラー'},
+    2013: {'en': 'Device Options', 'de': 'Geräteoptionen', 'ja': 'デバイスオプション'},
+    2014: {'en': 'Setup', 'de': 'Einrichtung', 'ja': '基本設定'},
+    2015: {'en': 'Job Options', 'de': 'Auftragsoptionen', 'ja': 'ジョブオプション'},
+    # Caption of warnings.
+    # Setup page labels and buttons.
+    4001: {'en': 'Paper size:', 'de': 'Papierformat:', 'ja': '用紙サイズ:'},
+    4002: {'en': 'Paper source:', 'de': 'Papierzufuhr:', 'ja': '給紙方法:'},
+    4003: {'en': 'Media type:', 'de': 'Medientyp:', 'ja': '用紙種類:'},
+    4004: {'en': 'Feed Options...', 'de': 'Zufuhroptionen...', 'ja': '給紙オプション...'},
+    4005: {'en': 'Layout:', 'de': 'Layout:', 'ja': 'レイアウト:'},
+    4006: {'en': 'Layout Options...', 'de': 'Layoutoptionen...', 'ja': 'レイアウトオプション...'},
+    4007: {'en': 'Two-sided printing:', 'de': 'Beidseitiger Druck:', 'ja': '両面印刷:'},
+    4008: {'en': 'Save...', 'de': 'Speichern...', 'ja': '保存...'},
+    4009: {'en': 'Delete', 'de': 'Löschen', 'ja': '削除'},
+    4010: {'en': 'Defaults', 'de': 'Standard', 'ja': '標準に戻す'},
+    4011: {'en': 'About...', 'de': 'Info...', 'ja': 'バージョン情報...'},
+    4012: {'en': 'Preview', 'de': 'Vorschau', 'ja': 'プレビュー'},
+    4117: {'en': 'Booklet and poster printing need a printer that spools its jobs.',
+           'de': 'Broschüren- und Posterdruck brauchen einen Drucker, der Aufträge spoolt.',
+           'ja': '小冊子とポスター印刷には、スプールする設定のプリンターが必要です。'},
+    # Driver settings.
+    4400: {'en': 'Default settings', 'de': 'Standardeinstellungen', 'ja': '標準設定'},
+    4401: {'en': 'Modified settings', 'de': 'Geänderte Einstellungen', 'ja': '変更された設定'},
+    # Layout entries.
+    4600: {'en': 'Normal', 'de': 'Normal', 'ja': '標準'},
+    4601: {'en': 'Booklet', 'de': 'Broschüre', 'ja': '小冊子'},
+    4602: {'en': 'Poster', 'de': 'Poster', 'ja': 'ポスター'},
+    4603: {'en': '2 pages per sheet', 'de': '2 Seiten pro Blatt', 'ja': '2ページ/枚'},
+    4604: {'en': '4 pages per sheet', 'de': '4 Seiten pro Blatt', 'ja': '4ページ/枚'},
+    4605: {'en': '6 pages per sheet', 'de': '6 Seiten pro Blatt', 'ja': '6ページ/枚'},
+    4606: {'en': '8 pages per sheet', 'de': '8 Seiten pro Blatt', 'ja': '8ページ/枚'},
+    4607: {'en': '9 pages per sheet', 'de': '9 Seiten pro Blatt', 'ja': '9ページ/枚'},
+    4608: {'en': '16 pages per sheet', 'de': '16 Seiten pro Blatt', 'ja': '16ページ/枚'},
+    # Duplex entries.
+    4700: {'en': 'None', 'de': 'Aus', 'ja': 'しない'},
+    4701: {'en': 'Long edge', 'de': 'Lange Kante', 'ja': '長辺とじ'},
+    4702: {'en': 'Short edge', 'de': 'Kurze Kante', 'ja': '短辺とじ'},
+    # Output bins.
+    5400: {'en': 'Face down', 'de': 'Schriftseite unten', 'ja': 'フェイスダウン'},
+    5401: {'en': 'Face up', 'de': 'Schriftseite oben', 'ja': 'フェイスアップ'},
+    5402: {'en': 'Finisher tray 1', 'de': 'Finisher-Fach 1', 'ja': 'フィニッシャートレイ1'},
+    5403: {'en': 'Finisher tray 2', 'de': 'Finisher-Fach 2', 'ja': 'フィニッシャートレイ2'},
+    5404: {'en': 'Other', 'de': 'Andere', 'ja': 'その他'},
+    # Conflict dialog.
+    9200: {'en': '%s: these settings change with it.', 'de': '%s: diese Einstellungen ändern sich mit.',
+           'ja': '%s: 次の設定も変更されます。'},
+    9201: {'en': 'Setting', 'de': 'Einstellung', 'ja': '設定'},
+    9202: {'en': 'Current', 'de': 'Aktuell', 'ja': '現在'},
+    9203: {'en': 'New', 'de': 'Neu', 'ja': '変更後'},
+    9204: {'en': 'Paper size', 'de': 'Papierformat', 'ja': '用紙サイズ'},
+    9205: {'en': 'Paper source', 'de': 'Papierzufuhr', 'ja': '給紙方法'},
+    9206: {'en': 'Media type', 'de': 'Medientyp', 'ja': '用紙種類'},
+    9207: {'en': 'Two-sided printing', 'de': 'Beidseitiger Druck', 'ja': '両面印刷'},
+    9208: {'en': 'Output tray', 'de': 'Ausgabefach', 'ja': '排紙先'},
+    9209: {'en': 'Layout', 'de': 'Layout', 'ja': 'レイアウト'},
+    9210: {'en': 'Fit to paper', 'de': 'An Papier anpassen', 'ja': '用紙に合わせる'},
+    9212: {'en': 'Long-edge feed', 'de': 'Längsseitige Zufuhr', 'ja': '長辺給紙'},
+    9213: {'en': 'Finishing', 'de': 'Endverarbeitung', 'ja': 'フィニッシング'},
+    9300: {'en': 'Off', 'de': 'Aus', 'ja': 'オフ'},
+    9301: {'en': 'On', 'de': 'Ein', 'ja': 'オン'},
+    # Free size and About dialogs.
+    9400: {'en': 'Width:', 'de': 'Breite:', 'ja': '幅:'},
+    9401: {'en': 'Length:', 'de': 'Länge:', 'ja': '長さ:'},
+    9402: {'en': 'VDRX printer driver', 'de': 'VDRX-Druckertreiber', 'ja': 'VDRXプリンタードライバー'},
     # Paper types, selected as sources (codes 512 and up).
     9800: {'en': 'Plain Paper', 'de': 'Normalpapier', 'ja': '普通紙'},
     9801: {'en': 'Thick Paper 1', 'de': 'Dickes Papier 1', 'ja': '厚紙1'},
@@ -125,10 +191,143 @@ PHRASES = {
             'ja': 'このプリンターはジョブ情報透かしを付加しますが、RAW形式の印刷データには付加できません。文書は印刷されませんでした。'},
 }
 
-# Dialog-module strings: the module names itself (the property pages add their dialogs here).
+# Dialog-module strings: the module names itself.
 DIALOG_PHRASES = {
     1: {'en': 'VDRX settings dialogs (English)', 'de': 'VDRX-Einstellungsdialoge (Deutsch)', 'ja': 'VDRX設定ダイアログ(日本語)'},
 }
+
+# Window styles the templates use, by name (the resource scripts hold their sums).
+WS_TABSTOP, WS_VSCROLL, WS_POPUP, WS_CAPTION, WS_SYSMENU, WS_CHILD = 0x10000, 0x200000, 0x80000000, 0xC00000, 0x80000, 0x40000000
+DS_MODALFRAME, DS_CONTROL, DS_CENTER = 0x80, 0x400, 0x800
+BS_DEFPUSHBUTTON, BS_GROUPBOX = 0x1, 0x7
+CBS_DROPDOWNLIST, CBS_HASSTRINGS = 0x3, 0x200
+SS_ICON, SS_BITMAP, SS_ETCHEDFRAME = 0x3, 0xE, 0x12
+ES_AUTOHSCROLL, WS_EX_CLIENTEDGE = 0x80, 0x200
+LVS_REPORT, LVS_SINGLESEL = 0x1, 0x4
+PAGE = WS_CHILD | DS_CONTROL
+MODAL = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER
+LIST = WS_TABSTOP | WS_VSCROLL | CBS_HASSTRINGS | CBS_DROPDOWNLIST
+PUSH = WS_TABSTOP
+OK_BUTTON = WS_TABSTOP | BS_DEFPUSHBUTTON
+EDIT_BOX = WS_TABSTOP | ES_AUTOHSCROLL
+
+# Dialog templates: identifier -> (caption phrase, width, height, style, controls). A control is
+# (id, class, text phrase or '', x, y, width, height, style[, extended style]); the texts of page
+# controls are filled from the string module when the page opens.
+DIALOGS = {
+    100: ('Setup', 300, 230, PAGE, [
+        (111, 'STATIC', 'Paper size:', 8, 8, 130, 8, 0),
+        (112, 'COMBOBOX', '', 8, 18, 130, 120, LIST),
+        (113, 'STATIC', 'Paper source:', 8, 36, 130, 8, 0),
+        (114, 'COMBOBOX', '', 8, 46, 130, 120, LIST),
+        (115, 'STATIC', 'Media type:', 8, 64, 130, 8, 0),
+        (116, 'COMBOBOX', '', 8, 74, 130, 120, LIST),
+        (117, 'BUTTON', 'Feed Options...', 8, 92, 130, 14, PUSH),
+        (120, 'STATIC', 'Layout:', 8, 112, 130, 8, 0),
+        (121, 'COMBOBOX', '', 8, 122, 130, 140, LIST),
+        (122, 'BUTTON', 'Layout Options...', 8, 140, 130, 14, PUSH),
+        (130, 'STATIC', 'Two-sided printing:', 8, 160, 100, 8, 0),
+        (131, 'COMBOBOX', '', 8, 170, 100, 60, LIST),
+        (132, 'STATIC', '', 112, 160, 28, 28, SS_BITMAP),
+        (141, 'COMBOBOX', '', 8, 194, 130, 60, LIST),
+        (142, 'BUTTON', 'Save...', 8, 210, 62, 14, PUSH),
+        (143, 'BUTTON', 'Delete', 76, 210, 62, 14, PUSH),
+        (150, '"VdRegionPicture"', '', 146, 8, 96, 92, WS_TABSTOP),
+        (60, 'STATIC', '', 248, 8, 44, 34, SS_BITMAP),
+        (21, 'STATIC', 'Preview', 146, 104, 100, 8, 0),
+        (30, 'STATIC', '', 146, 114, 80, 60, SS_ETCHEDFRAME),
+        (31, 'STATIC', '', 146, 178, 146, 8, 0),
+        (33, 'STATIC', '', 146, 188, 146, 8, 0),
+        (6, 'STATIC', '', 146, 198, 146, 8, 0),
+        (20, 'BUTTON', 'Defaults', 180, 210, 54, 14, PUSH),
+        (442, 'BUTTON', 'About...', 238, 210, 54, 14, PUSH),
+    ]),
+    200: ('Job Options', 300, 230, PAGE, [
+        (201, 'BUTTON', 'Job Options', 8, 8, 284, 214, BS_GROUPBOX),
+    ]),
+    301: ('Color', 300, 230, PAGE, [
+        (302, 'BUTTON', 'Color', 8, 8, 284, 214, BS_GROUPBOX),
+    ]),
+    400: ('Device Options', 300, 230, PAGE, [
+        (401, 'BUTTON', 'Device Options', 8, 8, 284, 214, BS_GROUPBOX),
+    ]),
+    1800: ('About', 180, 70, MODAL, [
+        (1801, 'STATIC', 'VDRX printer driver', 10, 12, 160, 8, 0),
+        (1, 'BUTTON', 'OK', 65, 48, 50, 14, OK_BUTTON),
+    ]),
+    1900: ('Custom Size', 180, 80, MODAL, [
+        (1913, 'STATIC', 'Width:', 8, 10, 40, 8, 0),
+        (1910, 'EDIT', '', 50, 8, 50, 12, EDIT_BOX, WS_EX_CLIENTEDGE),
+        (1912, 'STATIC', 'mm', 104, 10, 30, 8, 0),
+        (1914, 'STATIC', 'Length:', 8, 28, 40, 8, 0),
+        (1911, 'EDIT', '', 50, 26, 50, 12, EDIT_BOX, WS_EX_CLIENTEDGE),
+        (1, 'BUTTON', 'OK', 16, 58, 50, 14, OK_BUTTON),
+        (2, 'BUTTON', 'Cancel', 70, 58, 50, 14, PUSH),
+        (50, 'BUTTON', 'Help', 124, 58, 50, 14, PUSH),
+    ]),
+    1901: ('Custom Size (Wide)', 180, 80, MODAL, [
+        (1913, 'STATIC', 'Width:', 8, 10, 40, 8, 0),
+        (1910, 'EDIT', '', 50, 8, 50, 12, EDIT_BOX, WS_EX_CLIENTEDGE),
+        (1912, 'STATIC', 'mm', 104, 10, 30, 8, 0),
+        (1914, 'STATIC', 'Length:', 8, 28, 40, 8, 0),
+        (1911, 'EDIT', '', 50, 26, 50, 12, EDIT_BOX, WS_EX_CLIENTEDGE),
+        (1, 'BUTTON', 'OK', 16, 58, 50, 14, OK_BUTTON),
+        (2, 'BUTTON', 'Cancel', 70, 58, 50, 14, PUSH),
+        (50, 'BUTTON', 'Help', 124, 58, 50, 14, PUSH),
+    ]),
+    2200: ('Printer Settings', 260, 150, MODAL, [
+        (2202, 'STATIC', '', 8, 8, 20, 20, SS_ICON),
+        (2201, 'STATIC', '', 34, 8, 218, 24, 0),
+        (2203, '"SysListView32"', '', 8, 36, 244, 84, WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL, WS_EX_CLIENTEDGE),
+        (1, 'BUTTON', 'OK', 146, 128, 50, 14, OK_BUTTON),
+        (2, 'BUTTON', 'Cancel', 202, 128, 50, 14, PUSH),
+    ]),
+}
+
+# Template texts in the other languages (English is the key).
+TEMPLATE_TEXTS = {
+    'Setup': {'de': 'Einrichtung', 'ja': '基本設定'},
+    'Job Options': {'de': 'Auftragsoptionen', 'ja': 'ジョブオプション'},
+    'Color': {'de': 'Farbe', 'ja': 'カラー'},
+    'Device Options': {'de': 'Geräteoptionen', 'ja': 'デバイスオプション'},
+    'About': {'de': 'Info', 'ja': 'バージョン情報'},
+    'VDRX printer driver': {'de': 'VDRX-Druckertreiber', 'ja': 'VDRXプリンタードライバー'},
+    'Custom Size': {'de': 'Benutzerformat', 'ja': 'カスタムサイズ'},
+    'Custom Size (Wide)': {'de': 'Benutzerformat (breit)', 'ja': 'カスタムサイズ(ワイド)'},
+    'Width:': {'de': 'Breite:', 'ja': '幅:'},
+    'Length:': {'de': 'Länge:', 'ja': '長さ:'},
+    'Cancel': {'de': 'Abbrechen', 'ja': 'キャンセル'},
+    'Help': {'de': 'Hilfe', 'ja': 'ヘルプ'},
+    'Printer Settings': {'de': 'Druckereinstellungen', 'ja': 'プリンターの設定'},
+}
+
+# Pictures drawn at build time (vdpictures): identifier -> file.
+BITMAPS = {i: f'tray{i}.bmp' for i in (321, 322, 324, 325, 391, 392, 393, 394, 401, 402, 403, 404, 411, 412, 413, 414)}
+BITMAPS.update({120: 'duplex120.bmp', 121: 'duplex121.bmp', 122: 'duplex122.bmp', 330: 'printer330.bmp'})
+
+
+def translated(text, lang):
+    if lang == 'en' or not text:
+        return text
+    return TEMPLATE_TEXTS.get(text, {}).get(lang, text)
+
+
+def dialog_lines(lang):
+    lines = []
+    for ident in sorted(DIALOGS):
+        caption, width, height, style, controls = DIALOGS[ident]
+        lines += [f'dialog {ident} {{', f'  caption {quoted(translated(caption, lang))}',
+                  f'  rect 0 0 {width} {height}', f'  style 0x{style:08X}', '  font 8 "Shell Dlg"']
+        for control in controls:
+            cid, cls, text, x, y, w, h, cstyle = control[:8]
+            line = f'  control {cid} {cls} {quoted(translated(text, lang))} {x} {y} {w} {h} 0x{cstyle:X}'
+            if len(control) > 8:
+                line += f' 0x{control[8]:X}'
+            lines.append(line)
+        lines.append('}')
+    for ident in sorted(BITMAPS):
+        lines.append(f'bitmap {ident} {quoted(BITMAPS[ident])}')
+    return lines
 
 
 # Dialog templates of the dialog modules, per language: (identifier, caption key, controls). Texts
@@ -188,11 +387,20 @@ def write_overlay_bitmap():
         out.write(header + data)
 
 
+def job_dialog_lines(lang):
+    """The print-time job dialogs and the permanent overlay bitmap."""
+    lines = []
+    for ident in (1100, 1101):
+        lines += job_details_dialog(ident, lang)
+    lines.append(f'bitmap 420 {quoted(OVERLAY_FILE)}')
+    return lines
+
+
 def quoted(text):
     return '"' + text.replace('\\', '\\\\').replace('"', '\\"') + '"'
 
 
-def write(name, description, language_id, phrases, lang, dialogs=()):
+def write(name, description, language_id, phrases, lang, extra=()):
     lines = [f'# {description}',
              '# Written by make_language_scripts.py from its phrase book; edit the phrase book, not this file.',
              f'language 0x{language_id:04X}',
@@ -200,10 +408,7 @@ def write(name, description, language_id, phrases, lang, dialogs=()):
     for ident in sorted(phrases):
         lines.append(f'  {ident} {quoted(phrases[ident][lang])}')
     lines.append('}')
-    for ident in dialogs:
-        lines += job_details_dialog(ident, lang)
-    if dialogs:
-        lines.append(f'bitmap 420 {quoted(OVERLAY_FILE)}')
+    lines += list(extra)
     with open(os.path.join(HERE, name + '.rc'), 'w', encoding='utf-8') as out:
         out.write('\n'.join(lines) + '\n')
 
@@ -213,7 +418,7 @@ def main():
     for suffix, (lang, language_id, english_name) in LANGS.items():
         write('VDRXS' + suffix, f'Settings library strings in {english_name}.', language_id, PHRASES, lang)
         write('VDRXR' + suffix, f'Settings library dialogs in {english_name}.', language_id, DIALOG_PHRASES, lang,
-              dialogs=(1100, 1101))
+              dialog_lines(lang) + job_dialog_lines(lang))
 
 
 if __name__ == '__main__':

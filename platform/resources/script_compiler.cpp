@@ -155,7 +155,8 @@ struct Writer {
 
 class Compiler {
  public:
-  Compiler(std::string_view script, fs::path base) : lexer_(script), base_(std::move(base)) {}
+  Compiler(std::string_view script, fs::path base, std::vector<fs::path> fileFolders)
+      : lexer_(script), base_(std::move(base)), fileFolders_(std::move(fileFolders)) {}
 
   ResourceScriptResult Run() {
     ResourceScriptResult result;
@@ -220,7 +221,13 @@ class Compiler {
     return true;
   }
   bool ReadFile(const std::string& name, std::vector<BYTE>& out) {
-    const fs::path path = base_ / fs::path(name);
+    // The script's folder first, then the folders of generated files, in order.
+    fs::path path = base_ / fs::path(name);
+    std::error_code error;
+    for (const fs::path& folder : fileFolders_) {
+      if (fs::exists(path, error)) break;
+      path = folder / fs::path(name);
+    }
     inputs_.push_back(path);
     std::ifstream in(path, std::ios::binary);
     if (!in) return Fail("cannot read '" + path.string() + "'");
@@ -605,6 +612,7 @@ class Compiler {
 
   Lexer lexer_;
   fs::path base_;
+  std::vector<fs::path> fileFolders_;
   Token token_;
   std::string error_;
   WORD language_ = 0x0409;
@@ -616,8 +624,9 @@ class Compiler {
 
 }  // namespace
 
-ResourceScriptResult CompileResourceScript(std::string_view script, const std::filesystem::path& baseFolder) {
-  return Compiler(script, baseFolder).Run();
+ResourceScriptResult CompileResourceScript(std::string_view script, const std::filesystem::path& baseFolder,
+                                           const std::vector<std::filesystem::path>& fileFolders) {
+  return Compiler(script, baseFolder, fileFolders).Run();
 }
 
 std::string ContainerAsCppSource(std::span<const BYTE> container, std::string_view origin) {

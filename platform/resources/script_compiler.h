@@ -32,9 +32,11 @@ struct ResourceScriptResult {
   std::vector<std::filesystem::path> inputs;   // files read (bitmaps, icons, data)
 };
 
-// Compiles a script; file names are taken relative to `baseFolder`.
+// Compiles a script; file names are taken relative to `baseFolder`, and a file not found there
+// is looked for in each of `fileFolders` in turn (files the build generates).
 VD_PLATFORM_API ResourceScriptResult CompileResourceScript(std::string_view script,
-                                                           const std::filesystem::path& baseFolder);
+                                                           const std::filesystem::path& baseFolder,
+                                                           const std::vector<std::filesystem::path>& fileFolders = {});
 
 // A C++ translation unit that defines the container in the resource section of the module it
 // is linked into.

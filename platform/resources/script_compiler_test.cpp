@@ -183,6 +183,31 @@ TEST(ResourceCompiler, BadScriptsNameTheLineAtFault) {
   }
 }
 
+// Files the build generates lie in folders of their own: a name missing beside the script is
+// looked for there, in order, and the folder where it was found is the input recorded.
+TEST(ResourceCompiler, GeneratedFilesAreFoundInTheirFolders) {
+  const std::filesystem::path elsewhere = kTestData.parent_path();  // holds no sample.bmp
+  const struct {
+    const char* name;
+    std::filesystem::path base;
+    std::vector<std::filesystem::path> folders;
+    bool found;
+  } cases[] = {
+      {"beside the script", kTestData, {}, true},
+      {"only in a file folder", elsewhere, {elsewhere / "nowhere", kTestData}, true},
+      {"in no folder", elsewhere, {elsewhere / "nowhere"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result = CompileResourceScript("bitmap 1 \"sample.bmp\"", c.base, c.folders);
+    EXPECT_EQ(result.container.has_value(), c.found) << result.error;
+    if (c.found) {
+      ASSERT_EQ(result.inputs.size(), 1u);
+      EXPECT_EQ(result.inputs[0], kTestData / "sample.bmp");
+    }
+  }
+}
+
 TEST(ResourceCompiler, CppSourcePlacesTheContainerInTheResourceSection) {
   const BYTE bytes[] = {1, 2, 255};
   const std::string source = ContainerAsCppSource(bytes, "x.rc");

@@ -29,19 +29,22 @@ std::string EscapeDepfilePath(const std::string& path) {
 
 int main(int argc, char** argv) {
   std::string script, output, depfile, binary;
+  std::vector<std::filesystem::path> fileFolders;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if ((arg == "-o" || arg == "--depfile" || arg == "--binary") && i + 1 < argc) {
+    if (arg == "--files" && i + 1 < argc) {
+      fileFolders.emplace_back(argv[++i]);
+    } else if ((arg == "-o" || arg == "--depfile" || arg == "--binary") && i + 1 < argc) {
       (arg == "-o" ? output : arg == "--depfile" ? depfile : binary) = argv[++i];
     } else if (!arg.empty() && arg[0] != '-' && script.empty()) {
       script = arg;
     } else {
-      std::fprintf(stderr, "usage: vdrc SCRIPT -o OUTPUT.cpp [--depfile FILE] [--binary FILE]\n");
+      std::fprintf(stderr, "usage: vdrc SCRIPT -o OUTPUT.cpp [--depfile FILE] [--binary FILE] [--files DIR ...]\n");
       return 2;
     }
   }
   if (script.empty() || (output.empty() && binary.empty())) {
-    std::fprintf(stderr, "usage: vdrc SCRIPT -o OUTPUT.cpp [--depfile FILE] [--binary FILE]\n");
+    std::fprintf(stderr, "usage: vdrc SCRIPT -o OUTPUT.cpp [--depfile FILE] [--binary FILE] [--files DIR ...]\n");
     return 2;
   }
   std::ifstream in(script, std::ios::binary);
@@ -52,7 +55,7 @@ int main(int argc, char** argv) {
   std::stringstream text;
   text << in.rdbuf();
   const std::filesystem::path scriptPath(script);
-  const auto result = vdplatform::CompileResourceScript(text.str(), scriptPath.parent_path());
+  const auto result = vdplatform::CompileResourceScript(text.str(), scriptPath.parent_path(), fileFolders);
   if (!result.container) {
     std::fprintf(stderr, "vdrc: %s: %s\n", script.c_str(), result.error.c_str());
     return 1;

@@ -6,6 +6,7 @@
 #include "platform/base/last_error.h"
 #include "platform/kernel/modules.h"
 #include "platform/spooler/drivers.h"
+#include "platform/spooler/printers.h"
 #include "platform/user/compstui.h"
 #include "platform/user/messages.h"
 
@@ -59,7 +60,26 @@ BOOL PrinterPropertiesW(HWND window, HANDLE printer) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  DEVICEPROPERTYHEADER header = {sizeof header, 0, printer, nullptr};
+  // As Windows fills it: the printer's name, and DPS_NOPERMISSION unless the caller may
+  // administer the printer.
+  std::vector<BYTE> info;
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  LPWSTR name = nullptr;
+  if (needed) {
+    info.resize(needed);
+    if (GetPrinterW(printer, 2, info.data(), needed, &needed)) {
+      name = reinterpret_cast<const PRINTER_INFO_2W*>(info.data())->pPrinterName;
+    }
+  }
+  WORD flags = DPS_NOPERMISSION;
+  PRINTER_DEFAULTSW administer = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+  HANDLE adminHandle = nullptr;
+  if (name && OpenPrinterW(name, &adminHandle, &administer)) {
+    flags = 0;
+    ClosePrinter(adminHandle);
+  }
+  DEVICEPROPERTYHEADER header = {sizeof header, flags, printer, name};
   DWORD result = CPSUI_CANCEL;
   const LONG shown = CommonPropertySheetUIW(window, sheets, reinterpret_cast<LPARAM>(&header), &result);
   FreeLibrary(module);

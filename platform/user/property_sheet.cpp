@@ -135,6 +135,8 @@ bool Activate(HWND sheet, SheetState& state, size_t index) {
     ShowWindow(window, SW_SHOW);
     SendMessageW(state.tab, TCM_SETCURSEL, index, 0);
     ShowButtons(sheet, state);
+    // A child dialog that becomes the active page is told so, as it is on Windows.
+    SendMessageW(window, WM_CHILDACTIVATE, 0, 0);
     return true;
   }
   return false;

@@ -2,7 +2,8 @@
 // callbacks with PSPCB_ADDREF, PSPCB_CREATE and PSPCB_RELEASE), and the sheet window that
 // shows them: a tab per page, pages created when first shown, OK, Cancel, Apply and Help
 // buttons, and the notifications Windows sends for each (PSN_SETACTIVE, PSN_KILLACTIVE,
-// PSN_APPLY, PSN_RESET, PSN_QUERYCANCEL, PSN_HELP), answered through DWLP_MSGRESULT.
+// PSN_APPLY, PSN_RESET, PSN_QUERYCANCEL, PSN_HELP), answered through DWLP_MSGRESULT. A page
+// that becomes the shown page gets WM_CHILDACTIVATE after PSN_SETACTIVE.
 //
 // OK: PSN_KILLACTIVE to the current page (a TRUE answer keeps the sheet open), PSN_APPLY with
 // lParam TRUE to every page created so far in page order (PSNRET_INVALID or

@@ -116,6 +116,19 @@ bool Robot::Click(int id) {
   return true;
 }
 
+bool Robot::ClickAt(int id, int x, int y) {
+  HWND control = Usable(id);
+  if (!control) return false;
+  RECT client = {};
+  GetClientRect(control, &client);
+  if (x < client.left || y < client.top || x >= client.right || y >= client.bottom) return false;
+  const LPARAM point = MAKELPARAM(x, y);
+  SendMessageW(control, WM_LBUTTONDOWN, 0x0001, point);  // MK_LBUTTON
+  SendMessageW(control, WM_LBUTTONUP, 0, point);
+  DeliverPostedMessages();
+  return true;
+}
+
 bool Robot::Check(int id, bool checked) {
   if (!Usable(id)) return false;
   if (Checked(id) == checked) return true;

@@ -36,6 +36,9 @@ class VD_PLATFORM_API Robot {
 
   // What a person does; false when the person could not (missing, hidden or disabled).
   bool Click(int id);
+  // A left click at a point of a control (client pixels): button down and up where the person
+  // points, for controls whose parts answer differently (pictures with regions).
+  bool ClickAt(int id, int x, int y);
   bool Check(int id, bool checked);
   bool Select(int id, int index);
   bool SelectText(int id, std::u16string_view text);  // the item with exactly this text
