@@ -72,6 +72,33 @@ TEST_F(RowsTest, PlanesFollowEachOtherWithTheirRows) {
   }
 }
 
+TEST_F(RowsTest, RowsLongerThanAScratchAreaScreenLikeShortOnes) {
+  // 4,801 pixels: one more than a scratch area holds. Every pixel is white but the last, which
+  // is red (M and Y through the table), so a row read from the wrong place or cut short shows.
+  const LONG width = 4801;
+  struct Case {
+    const char* name;
+    DWORD format;
+    int step, first;  // bytes per pixel, offset of R
+  } cases[] = {
+      {"RGB24", SRC_RGB24, 3, 0}, {"RGBX32, matched in place", SRC_RGBX32, 4, 0}, {"XRGB32", SRC_XRGB32, 4, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> source(static_cast<size_t>(width) * c.step, 255);
+    uint8_t* last = &source[static_cast<size_t>(width - 1) * c.step + c.first];
+    last[1] = last[2] = 0;
+    const size_t rowBytes = (width + 7) / 8;
+    std::vector<uint8_t> out(4 * rowBytes, 0xEE);
+    EXPECT_EQ(Rows(source, c.format, width, 1, width * c.step, out, OUT_PLANES, 0),
+              TCR_DONE | TCR_MAGENTA | TCR_YELLOW);
+    for (int k = 0; k < 4; ++k) {
+      const uint8_t* plane = &out[k * rowBytes];
+      for (size_t i = 0; i + 1 < rowBytes; ++i) ASSERT_EQ(plane[i], 0x00) << "plane " << k << " byte " << i;
+      EXPECT_EQ(plane[rowBytes - 1], (k == 1 || k == 2) ? 0x80 : 0x00) << "plane " << k << ": the last pixel alone";
+    }
+  }
+}
+
 TEST_F(RowsTest, NegativeHeightReadsTheRowsFromTheLast) {
   std::vector<uint8_t> source = {255, 0, 0, 0, 0, 0, 0, 0};  // row 0 cyan, row 1 nothing
   std::vector<uint8_t> down(8), up(8);

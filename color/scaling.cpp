@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "color/color_step.h"
+#include "color/pixel_rows.h"
 #include "color/screening.h"
 #include "color/transform_image.h"
 
@@ -41,12 +42,7 @@ class RowPair {
     const int slot = last_ == 0 ? 1 : 0;
     const BYTE* in = source_ + static_cast<ptrdiff_t>(backwards_ ? rows_ - 1 - row : row) * rowBytes_;
     uint8_t* out = buffers_[slot];
-    for (LONG x = 0; x < width_; ++x) {
-      out[4 * x] = in[4 * x];
-      out[4 * x + 1] = in[4 * x + 1];
-      out[4 * x + 2] = in[4 * x + 2];
-      out[4 * x + 3] = 0;
-    }
+    ReadRgbRow(SRC_RGBX32, in, width_, out);
     *done = ColourStep(transform_, SPACE_RGB, out, width_, SPACE_CMYK, flags_ & TCF_NO_MATCHING);
     held_[slot] = row;
     last_ = slot;
@@ -95,6 +91,7 @@ DWORD ScaleToBinary(HANDLE handle, BYTE* source, DWORD format, LONG width, LONG 
   RowPair rowPair(transform, source, width, srcH, rowBytes, height < 0, flags);
   bool firstDone = true;
   bool firstConverted = false;
+  uint8_t inked[4] = {};  // not reported by this export
 
   for (int64_t i = 0; i < dstH; ++i) {
     const bool lastRow = i == dstH - 1;
@@ -111,37 +108,29 @@ DWORD ScaleToBinary(HANDLE handle, BYTE* source, DWORD format, LONG width, LONG 
     const uint8_t* c = rowPair.Get(lower, &done);
     if (upper == lower) c = a;
 
-    const uint8_t* matrixRow[4];
-    uint32_t column[4];
-    for (int k = 0; k < 4; ++k) {
-      matrixRow[k] = walks[k].Row();
-      column[k] = walks[k].XPhase();
-    }
+    ThresholdCursor<> cursor(walks);
     BYTE* outRow = output + static_cast<size_t>(i) * outRowBytes;
-    uint8_t planeBytes[4] = {};
+    uint8_t* planeRows[4] = {outRow, outRow + planeSize, outRow + 2 * planeSize, outRow + 3 * planeSize};
+    PlaneBitPacker<> packer(planeRows, 0, 0x00, false, inked);
     for (int64_t j = 0; j < dstW; ++j) {
       const bool lastColumn = j == dstW - 1;
       const int64_t q = j * stepX;
       const int64_t left = lastColumn ? srcW - 1 : std::min(q >> 8, srcW - 1);
       const int32_t wx = lastColumn ? 0 : static_cast<int32_t>(q & 255);
       const int64_t right = std::min(left + 1, srcW - 1);
-      const uint8_t bit = static_cast<uint8_t>(0x80 >> (j & 7));
       for (int k = 0; k < 4; ++k) {
         const int32_t va = a[4 * left + k], vb = a[4 * right + k];
         const int32_t vc = c[4 * left + k], vd = c[4 * right + k];
         const int32_t top = va + (((vb - va) * wx) >> 8);
         const int32_t bottom = vc + (((vd - vc) * wx) >> 8);
         const int32_t value = top + (((bottom - top) * static_cast<int32_t>(wy)) >> 8);
-        if (value > matrixRow[k][column[k]]) planeBytes[k] |= bit;
-        if (++column[k] == walks[k].Width()) column[k] = 0;
+        // Enlargement inks when value > T whatever the set's polarity.
+        packer.Put(k, value > cursor.At(k));
+        cursor.Advance(k);
       }
-      if ((j & 7) == 7 || lastColumn) {
-        for (int k = 0; k < 4; ++k) {
-          outRow[k * planeSize + static_cast<size_t>(j / 8)] = planeBytes[k];
-          planeBytes[k] = 0;
-        }
-      }
+      packer.Next();
     }
+    packer.Finish();
     for (MatrixWalk& walk : walks) walk.NextRow();
   }
   return firstDone ? 1 : 0;

@@ -8,6 +8,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "color/screening.h"
+
 namespace vdcolor {
 namespace {
 
@@ -42,33 +44,15 @@ void TileThresholds(const uint8_t* matrixRow, uint32_t width, uint32_t column, u
 
 void ScreenContiguousSpan(const uint8_t* pixels, int64_t count, uint8_t* const outRows[4], int firstBit,
                           const uint8_t* const thresholds[4], uint8_t invert, uint8_t inked[4]) {
-  uint8_t* out[4] = {outRows[0], outRows[1], outRows[2], outRows[3]};
-  uint8_t acc[4] = {};
-  uint8_t written = 0;
-  uint8_t bit = static_cast<uint8_t>(0x80 >> firstBit);
-  int64_t i = 0;
-  auto flush = [&] {
-    for (int k = 0; k < 4; ++k) {
-      *out[k] = static_cast<uint8_t>((*out[k] & ~written) | ((acc[k] ^ invert) & written));
-      ++out[k];
-      inked[k] |= acc[k];
-      acc[k] = 0;
-    }
-    written = 0;
-  };
+  PlaneBitPacker<> packer(outRows, firstBit, invert, true, inked);
   auto one = [&](int64_t at) {
     const uint8_t* p = pixels + 4 * at;
-    for (int k = 0; k < 4; ++k) acc[k] |= p[k] > thresholds[k][at] ? bit : 0;
-    written |= bit;
-    bit >>= 1;
-    if (bit == 0) {
-      flush();
-      bit = 0x80;
-    }
+    for (int k = 0; k < 4; ++k) packer.Put(k, p[k] > thresholds[k][at]);
+    packer.Next();
   };
+  int64_t i = 0;
   // Up to the first whole byte.
-  while (i < count && bit != 0x80) one(i++);
-  if (bit == 0x80 && written) flush();
+  while (i < count && !packer.AtByteStart()) one(i++);
 #if defined(__SSE2__)
   for (; i + 16 <= count; i += 16) {
     const uint8_t* p = pixels + 4 * i;
@@ -92,15 +76,13 @@ void ScreenContiguousSpan(const uint8_t* pixels, int64_t count, uint8_t* const o
       const int mask = ~_mm_movemask_epi8(notAbove) & 0xFFFF;
       const uint8_t first = kReverse.bits[mask & 0xFF];
       const uint8_t second = kReverse.bits[mask >> 8];
-      out[k][0] = first ^ invert;
-      out[k][1] = second ^ invert;
-      out[k] += 2;
-      inked[k] |= first | second;
+      packer.WriteByte(k, first);
+      packer.WriteByte(k, second);
     }
   }
 #endif
   for (; i < count; ++i) one(i);
-  if (written) flush();
+  packer.Finish();
 }
 
 }  // namespace vdcolor

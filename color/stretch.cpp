@@ -8,10 +8,10 @@
 
 #include "color/color_step.h"
 #include "color/dib_source.h"
+#include "color/pixel_rows.h"
 #include "color/screen_span.h"
 #include "color/screening.h"
 #include "color/transform_image.h"
-#include "platform/kernel/memory.h"
 
 namespace vdcolor {
 namespace {
@@ -79,8 +79,8 @@ class Stretcher {
   bool mirrored_ = false, sourceFlipped_ = false;
   int64_t spanFirst_ = 0, spanCount_ = 0;  // converted source columns
   uint8_t* converted_ = nullptr;
-  uint8_t inkedBits_[4] = {};
-  uint8_t* tiles_ = nullptr;  // four tiled threshold rows for 1:1 stretches  // every ink bit written, before inversion
+  uint8_t inkedBits_[4] = {};  // every ink bit written, before inversion
+  uint8_t* tiles_ = nullptr;   // four tiled threshold rows for 1:1 stretches
 };
 
 bool Stretcher::ConvertRow(int64_t sourceRow) {
@@ -127,27 +127,11 @@ void Stretcher::ScreenChannels(int64_t pageRow, MatrixWalk* walks) {
   const uint8_t invert = (flags_ & TCF_INVERT_BITS) ? 0xFF : 0x00;
   const uint8_t flip = ThresholdFlip(screens_.polarity);
   uint8_t* out[4] = {};
-  const uint8_t* matrixRow[4] = {};
-  uint32_t column[4] = {};
-  uint32_t width[4] = {};
-  uint8_t acc[4] = {};
   for (int k = kFirst; k < 4; ++k) {
     out[k] = planes_.plane[k] + static_cast<ptrdiff_t>(storedRow) * planes_.rowBytes + clip_.left / 8;
-    matrixRow[k] = walks[k].Row();
-    column[k] = walks[k].XPhase();
-    width[k] = walks[k].Width();
   }
-  uint8_t written = 0;
-  auto flush = [&] {
-    for (int k = kFirst; k < 4; ++k) {
-      *out[k] = static_cast<uint8_t>((*out[k] & ~written) | ((acc[k] ^ invert) & written));
-      ++out[k];
-      inkedBits_[k] |= acc[k];
-      acc[k] = 0;
-    }
-    written = 0;
-  };
-  uint8_t bit = static_cast<uint8_t>(0x80 >> (clip_.left & 7));
+  ThresholdCursor<kFirst> cursor(walks);
+  PlaneBitPacker<kFirst> packer(out, clip_.left & 7, invert, true, inkedBits_);
   uint64_t position = static_cast<uint64_t>(int64_t{clip_.left} - dst_.left) * stepX_ + halfX_;
   // Index in the converted span of the source column under a destination column.
   const int64_t base = mirrored_ ? srcMinX_ + srcW_ - 1 - spanFirst_ : srcMinX_ - spanFirst_;
@@ -158,18 +142,12 @@ void Stretcher::ScreenChannels(int64_t pageRow, MatrixWalk* walks) {
     const uint8_t* pixel = converted_ + 4 * (base + direction * sample);
 #pragma GCC unroll 4
     for (int k = kFirst; k < 4; ++k) {
-      const uint8_t threshold = matrixRow[k][column[k]] ^ flip;
-      acc[k] |= pixel[k] > threshold ? bit : 0;
-      column[k] = column[k] + 1 == width[k] ? 0 : column[k] + 1;
+      packer.Put(k, pixel[k] > (cursor.At(k) ^ flip));
+      cursor.Advance(k);
     }
-    written |= bit;
-    bit >>= 1;
-    if (bit == 0) {
-      flush();
-      bit = 0x80;
-    }
+    packer.Next();
   }
-  if (written) flush();
+  packer.Finish();
 }
 
 DWORD Stretcher::Run() {
@@ -211,32 +189,16 @@ DWORD Stretcher::Run() {
   spanFirst_ = low;
   spanCount_ = high - low + 1;
 
-  HGLOBAL temporary = nullptr;
-  converted_ = transform_.scratchA();
-  if (spanCount_ > static_cast<int64_t>(kRowPixels)) {
-    temporary = GlobalAlloc(GMEM_FIXED, static_cast<SIZE_T>(spanCount_) * 4);
-    converted_ = temporary ? static_cast<uint8_t*>(GlobalLock(temporary)) : nullptr;
-    if (converted_ == nullptr) {
-      if (temporary) GlobalFree(temporary);
-      return 0;
-    }
-  }
+  WorkArea span(transform_.scratchA(), kScratchBytes, static_cast<size_t>(spanCount_) * 4);
+  converted_ = span.data();
+  if (converted_ == nullptr) return 0;
 
-  // 1:1 colour stretches screen from threshold rows tiled along the clip.
-  HGLOBAL tileBlock = nullptr;
+  // 1:1 colour stretches screen from threshold rows tiled along the clip; without room for the
+  // tiles they are screened the general way.
   const int64_t clipWidth = int64_t{clip_.right} - clip_.left;
-  if (!grey_ && !mirrored_ && stepX_ == (uint64_t{1} << 32)) {
-    if (4 * clipWidth <= static_cast<int64_t>(kScratchBytes)) {
-      tiles_ = transform_.scratchB();
-    } else {
-      tileBlock = GlobalAlloc(GMEM_FIXED, static_cast<SIZE_T>(4 * clipWidth));
-      tiles_ = tileBlock ? static_cast<uint8_t*>(GlobalLock(tileBlock)) : nullptr;
-      if (tiles_ == nullptr) {
-        if (tileBlock) GlobalFree(tileBlock);
-        tileBlock = nullptr;  // screened the general way instead
-      }
-    }
-  }
+  const bool oneToOne = !grey_ && !mirrored_ && stepX_ == (uint64_t{1} << 32);
+  WorkArea tileArea(transform_.scratchB(), kScratchBytes, oneToOne ? static_cast<size_t>(4 * clipWidth) : 0);
+  tiles_ = oneToOne ? tileArea.data() : nullptr;
 
   MatrixWalk walks[4] = {MatrixWalk(screens_.matrix[grey_ ? 3 : 0]), MatrixWalk(screens_.matrix[grey_ ? 3 : 1]),
                          MatrixWalk(screens_.matrix[grey_ ? 3 : 2]), MatrixWalk(screens_.matrix[3])};
@@ -255,14 +217,6 @@ DWORD Stretcher::Run() {
     }
     ScreenRow(pageRow, walks);
     for (MatrixWalk& walk : walks) walk.NextRow();
-  }
-  if (temporary) {
-    GlobalUnlock(temporary);
-    GlobalFree(temporary);
-  }
-  if (tileBlock) {
-    GlobalUnlock(tileBlock);
-    GlobalFree(tileBlock);
   }
   if (!firstConverted) return 0;
   DWORD result = TCR_DONE;

@@ -17,7 +17,7 @@ enum : DWORD {
   CCP_SPECIAL_MEDIA_TONE = 0x02,  // special media: lighter mid-tones in the output curves
   CCP_MATTE = 0x04,               // matte finish: slightly deeper mid-tones
   CCP_COLOR_ADJUST = 0x08,        // match colours through the printer's profile (else plain device colour)
-  CCP_BLACK_ONLY = 0x10,          // every colour prints with black toner only
+  CCP_BLACK_ONLY = 0x10,          // greys print with black toner alone; with CCP_MONOCHROME every colour
   CCP_MONOCHROME = 0x20,          // a monochrome job: the adjustments are brightness and contrast
   CCP_ALL_FLAGS = 0x3F,
 };

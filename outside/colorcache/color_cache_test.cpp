@@ -266,20 +266,39 @@ TEST_F(ColorCacheTest, SpecialMediaCapTotalInk) {
   EXPECT_LE(Header(image).inkLimitTable[0], 612);
 }
 
-TEST_F(ColorCacheTest, BlackOnlyPrintsEveryColourWithBlackToner) {
-  COLORCACHEPARAMS params = ColourParams();
-  params.dwFlags |= CCP_BLACK_ONLY;
-  const std::vector<uint8_t> image = Image(params);
-  ASSERT_FALSE(image.empty());
-  std::vector<std::array<uint8_t, 3>> rgb = {{255, 255, 255}, {192, 192, 192}, {128, 128, 128}, {64, 64, 64},
-                                             {0, 0, 0},       {255, 0, 0},     {0, 0, 255},     {0, 255, 0}};
-  const std::vector<Cmyk> out = Translate(image, rgb);
-  ASSERT_EQ(out.size(), rgb.size());
-  for (const Cmyk& c : out) EXPECT_EQ(c[0] + c[1] + c[2], 0);
-  EXPECT_EQ(out[0][3], 0);
-  EXPECT_GE(out[4][3], 250);
-  for (size_t i = 1; i < 5; ++i) EXPECT_GT(out[i][3], out[i - 1][3]) << "greys darken";
-  EXPECT_GT(out[6][3], out[7][3]) << "blue is darker than green";
+TEST_F(ColorCacheTest, BlackOnlyPutsGreysOnBlackTonerAndMonochromeEveryColour) {
+  // White, four greys from light to black, then red, blue and green.
+  const std::vector<std::array<uint8_t, 3>> rgb = {{255, 255, 255}, {192, 192, 192}, {128, 128, 128}, {64, 64, 64},
+                                                   {0, 0, 0},       {255, 0, 0},     {0, 0, 255},     {0, 255, 0}};
+  struct Case {
+    const char* name;
+    DWORD flags;
+    bool coloursInColour;
+  } cases[] = {{"colour job, matched", CCP_COLOR_ADJUST | CCP_BLACK_ONLY, true},
+               {"colour job, device colour", CCP_BLACK_ONLY, true},
+               {"monochrome job", CCP_MONOCHROME | CCP_BLACK_ONLY | CCP_COLOR_ADJUST, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    COLORCACHEPARAMS params = ColourParams();
+    params.dwFlags = c.flags;
+    const std::vector<uint8_t> image = Image(params);
+    ASSERT_FALSE(image.empty());
+    const std::vector<Cmyk> out = Translate(image, rgb);
+    ASSERT_EQ(out.size(), rgb.size());
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(out[i][0] + out[i][1] + out[i][2], 0) << "grey " << i << ": black alone";
+    EXPECT_EQ(out[0][3], 0);
+    EXPECT_GE(out[4][3], 250);
+    for (size_t i = 1; i < 5; ++i) EXPECT_GT(out[i][3], out[i - 1][3]) << "greys darken";
+    for (size_t i = 5; i < out.size(); ++i) {
+      const int colourInk = out[i][0] + out[i][1] + out[i][2];
+      if (c.coloursInColour) {
+        EXPECT_GT(colourInk, 100) << "colour " << i << " keeps its colour";
+      } else {
+        EXPECT_EQ(colourInk, 0) << "colour " << i << ": black alone";
+      }
+    }
+    if (!c.coloursInColour) EXPECT_GT(out[6][3], out[7][3]) << "blue is darker than green";
+  }
 }
 
 TEST_F(ColorCacheTest, MonochromeBrightnessAndContrastShapeTheGreys) {

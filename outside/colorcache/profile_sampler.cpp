@@ -115,7 +115,8 @@ std::optional<ProfileSamples> SampleProfile(const std::vector<uint8_t>& profileB
   }
   std::vector<float> cmyk(nodes * 4, 0.0f);
   const bool adjusted = options.lightness != 0 || options.saturation != 0;
-  if (options.blackOnly || adjusted) {
+  const bool allBlack = options.blackToner == BlackToner::kAll;
+  if (allBlack || adjusted) {
     std::vector<float> lab(nodes * 3);
     cmsDoTransform(transforms->rgbToLab.get(), rgb.data(), lab.data(), static_cast<cmsUInt32Number>(nodes));
     const float lightnessShift = options.lightness / 5.0f;
@@ -125,7 +126,7 @@ std::optional<ProfileSamples> SampleProfile(const std::vector<uint8_t>& profileB
       lab[i * 3 + 1] *= chromaScale;
       lab[i * 3 + 2] *= chromaScale;
     }
-    if (options.blackOnly) {
+    if (allBlack) {
       const BlackRamp ramp(*transforms);
       for (size_t i = 0; i < nodes; ++i) cmyk[i * 4 + 3] = ramp.BlackFor(lab[i * 3]) * 100.0f / 255.0f;
     } else {
@@ -133,6 +134,21 @@ std::optional<ProfileSamples> SampleProfile(const std::vector<uint8_t>& profileB
     }
   } else {
     cmsDoTransform(transforms->rgbToCmyk.get(), rgb.data(), cmyk.data(), static_cast<cmsUInt32Number>(nodes));
+  }
+  if (options.blackToner == BlackToner::kGreys) {
+    // The grey nodes (the grid's diagonal) take black toner alone, as dark as the grey is.
+    std::vector<float> lab(size_t{g} * 3), diagonal(size_t{g} * 3);
+    for (uint32_t n = 0; n < g; ++n) {
+      for (int c = 0; c < 3; ++c) diagonal[n * 3 + c] = GridNodeValue(n, g) / 255.0f;
+    }
+    cmsDoTransform(transforms->rgbToLab.get(), diagonal.data(), lab.data(), static_cast<cmsUInt32Number>(g));
+    const BlackRamp ramp(*transforms);
+    for (uint32_t n = 0; n < g; ++n) {
+      const float lightness = std::clamp(lab[n * 3] + options.lightness / 5.0f, 0.0f, 100.0f);
+      float* node = &cmyk[((size_t{n} * g + n) * g + n) * 4];
+      node[0] = node[1] = node[2] = 0.0f;
+      node[3] = ramp.BlackFor(lightness) * 100.0f / 255.0f;
+    }
   }
   samples.gridPoints = g;
   samples.rgbToCmyk.resize(nodes * 4);

@@ -1,6 +1,6 @@
 // Everything taken from the printer's CMYK profile with LittleCMS: the RGB to CMYK table
 // sampled on a grid (sRGB source, perceptual intent), optionally through lightness and
-// saturation adjustments or as black toner only, and the figures the black tables are derived
+// saturation adjustments, with greys or every colour on black toner alone, and the figures the black tables are derived
 // from (the largest total ink the profile prints, the black it puts under greys and under
 // saturated colours).
 #pragma once
@@ -15,9 +15,16 @@ namespace vdcolorcache {
 // Largest profile accepted, in bytes.
 constexpr size_t kMaxProfileBytes = 16u << 20;
 
+// Which colours print with black toner alone, their lightness as black.
+enum class BlackToner {
+  kProfile,  // as the profile prints them
+  kGreys,    // neutral greys (red = green = blue); every other colour as the profile prints it
+  kAll,      // every colour: a monochrome job
+};
+
 struct SamplingOptions {
   uint32_t gridPoints = 33;
-  bool blackOnly = false;
+  BlackToner blackToner = BlackToner::kProfile;
   int32_t lightness = 0;   // -100..100: L* moved by lightness / 5
   int32_t saturation = 0;  // -100..100: chroma scaled by 1 + saturation / 200
 };

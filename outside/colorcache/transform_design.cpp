@@ -5,7 +5,8 @@
 // the ink limit and the output curves. Plain device colour (colour adjustment off): a 17-point
 // complement table to C, M, Y (exact, since the complement is linear), with black generated
 // from the profile's grey and saturated-colour black, under-colour removal, and pure black for
-// full C + M + Y or full K. Black only: the table puts the colour's lightness on black toner.
+// full C + M + Y or full K. Black only: the table puts the lightness of greys (and, for a
+// monochrome job, of every colour) on black toner alone.
 #include "outside/colorcache/transform_design.h"
 
 namespace vdcolorcache {
@@ -20,7 +21,7 @@ enum : uint32_t {
 constexpr uint32_t kBlackKept = 1;
 constexpr uint32_t kBlackGenerated = 3;
 
-std::vector<uint8_t> ComplementTable(uint32_t points, bool blackOnly) {
+std::vector<uint8_t> ComplementTable(uint32_t points, BlackToner blackToner) {
   std::vector<uint8_t> table;
   table.reserve(size_t{points} * points * points * 4);
   for (uint32_t r = 0; r < points; ++r) {
@@ -28,7 +29,8 @@ std::vector<uint8_t> ComplementTable(uint32_t points, bool blackOnly) {
       for (uint32_t b = 0; b < points; ++b) {
         const uint32_t red = GridNodeValue(r, points), green = GridNodeValue(g, points),
                        blue = GridNodeValue(b, points);
-        if (blackOnly) {
+        const bool grey = red == green && green == blue;
+        if (blackToner == BlackToner::kAll || (blackToner == BlackToner::kGreys && grey)) {
           const uint32_t luminance = (77 * red + 151 * green + 28 * blue) >> 8;
           table.insert(table.end(), {0, 0, 0, static_cast<uint8_t>(255 - luminance)});
         } else {
@@ -46,7 +48,9 @@ std::vector<uint8_t> ComplementTable(uint32_t points, bool blackOnly) {
 SamplingOptions SamplingOptionsFor(const TransformRequest& request) {
   SamplingOptions options;
   options.gridPoints = 33;
-  options.blackOnly = request.Has(CCP_BLACK_ONLY);
+  if (request.Has(CCP_BLACK_ONLY)) {
+    options.blackToner = request.Has(CCP_MONOCHROME) ? BlackToner::kAll : BlackToner::kGreys;
+  }
   if (!request.Has(CCP_MONOCHROME)) {
     options.lightness = request.adjust1;
     options.saturation = request.adjust2;
@@ -71,13 +75,13 @@ TransformDesign DesignTransform(const TransformRequest& request, const ProfileSa
     // Black only without colour matching: black from the plain luminance.
     design.gridPoints = 17;
     design.output = TableOutput::kCmyk;
-    design.table = ComplementTable(17, true);
+    design.table = ComplementTable(17, SamplingOptionsFor(request).blackToner);
     design.blackMode = kBlackKept;
     design.blackModeBits = 0;
   } else {
     design.gridPoints = 17;
     design.output = TableOutput::kCmy;
-    design.table = ComplementTable(17, false);
+    design.table = ComplementTable(17, BlackToner::kProfile);
     design.blackMode = kBlackGenerated;
     design.blackModeBits = kUnderColourRemoval | kBlackGeneration | kPureBlack;
   }

@@ -22,21 +22,19 @@ engine::ObjectRegistry<EnginePath>& Paths() {
   return registry;
 }
 
-// Keeps cCurves (lines in the path) and PO_ALL_INTEGERS up to date.
-void Refresh(EnginePath& path) {
-  ULONG lines = 0;
-  bool integers = true;
-  for (const PathFigure& figure : path.figures) {
-    if (figure.points.size() > 1) lines += static_cast<ULONG>(figure.points.size() - 1) + (figure.closed ? 1 : 0);
-    for (const POINTFIX& p : figure.points) integers = integers && (p.x & 15) == 0 && (p.y & 15) == 0;
-  }
-  path.obj.cCurves = lines;
-  path.obj.fl = integers ? FLONG{PO_ALL_INTEGERS} : FLONG{0};
+bool OnWholePixel(POINTFIX p) { return (p.x & 15) == 0 && (p.y & 15) == 0; }
+
+// cCurves (lines in the path) and PO_ALL_INTEGERS are kept up to date point by point, so that
+// a path of many points is built in linear time.
+void CountLine(EnginePath& path) { ++path.obj.cCurves; }
+void CountPoint(EnginePath& path, POINTFIX point) {
+  if (!OnWholePixel(point)) path.obj.fl &= ~FLONG{PO_ALL_INTEGERS};
 }
 
 void StartFigure(EnginePath& path, POINTFIX point) {
   path.figures.push_back(PathFigure{{point}, false});
   path.figureOpen = true;
+  CountPoint(path, point);
 }
 
 }  // namespace
@@ -49,7 +47,6 @@ BOOL PathMoveTo(PATHOBJ* ppo, POINTFIX point) {
   } catch (...) {
     return FALSE;
   }
-  Refresh(*path);
   return TRUE;
 }
 
@@ -63,7 +60,6 @@ BOOL PathLineTo(PATHOBJ* ppo, POINTFIX point) {
         StartFigure(*path, path->figures.back().points.front());
       } else {
         StartFigure(*path, point);
-        Refresh(*path);
         return TRUE;
       }
     }
@@ -71,7 +67,8 @@ BOOL PathLineTo(PATHOBJ* ppo, POINTFIX point) {
   } catch (...) {
     return FALSE;
   }
-  Refresh(*path);
+  CountLine(*path);
+  CountPoint(*path, point);
   return TRUE;
 }
 
@@ -103,7 +100,7 @@ BOOL PathCloseFigure(PATHOBJ* ppo) {
   if (path == nullptr || !path->figureOpen) return FALSE;
   path->figures.back().closed = true;
   path->figureOpen = false;
-  Refresh(*path);
+  if (path->figures.back().points.size() > 1) CountLine(*path);
   return TRUE;
 }
 
