@@ -25,6 +25,7 @@
 #include "platform/engine/device.h"
 #include "platform/spooler/jobs.h"
 #include "platform/spooler/printers.h"
+#include "color/transform_builder.h"
 #include "render/render_fixture.h"
 #include "render/stream_reader_test_support.h"
 #include "testing/driver_fixture.h"
@@ -195,10 +196,16 @@ TEST_F(BandPipelineTest, ColouredPatchesPrintWithTheirInks) {
                           patches[k].right + offset.x - inset, patches[k].bottom + offset.y - inset};
         if (!color) {
           const double k4 = Coverage(page.planes[0], page.width, middle);
-          if (kPatches[k].color == RGB(255, 255, 255)) EXPECT_LT(k4, 0.01);
-          if (kPatches[k].color == RGB(0, 0, 0)) EXPECT_GT(k4, 0.9);
+          if (kPatches[k].color == RGB(255, 255, 255)) {
+            EXPECT_LT(k4, 0.01);
+          }
+          if (kPatches[k].color == RGB(0, 0, 0)) {
+            EXPECT_GT(k4, 0.9);
+          }
           if (kPatches[k].color == RGB(128, 128, 128)) EXPECT_TRUE(k4 > 0.1 && k4 < 0.9) << k4;
-          if (kPatches[k].color != RGB(255, 255, 255) && kPatches[k].color != RGB(255, 255, 0)) EXPECT_GT(k4, 0.05);
+          if (kPatches[k].color != RGB(255, 255, 255) && kPatches[k].color != RGB(255, 255, 0)) {
+            EXPECT_GT(k4, 0.05);
+          }
           continue;
         }
         // The printer's colour characterisation mixes a little of the other inks into the
@@ -217,7 +224,9 @@ TEST_F(BandPipelineTest, ColouredPatchesPrintWithTheirInks) {
           EXPECT_LT(strongestForeign, 0.3);
           EXPECT_GT(weakestOwn, 1.5 * strongestForeign);
         }
-        if (kPatches[k].color == RGB(128, 128, 128)) EXPECT_GT(total, 0.1);
+        if (kPatches[k].color == RGB(128, 128, 128)) {
+          EXPECT_GT(total, 0.1);
+        }
       }
     }
   }
@@ -438,6 +447,18 @@ TEST_F(BandPipelineTest, OverlayPrintsOnFrontAndBackSides) {
   std::filesystem::remove(*overlayFile);
 }
 
+// RGB to CMYK as the plain complement, no black: enough for a page to be converted.
+std::vector<uint8_t> ComplementTransform() {
+  vdcolortest::TransformBuilder builder;
+  vdcolortest::StageSpec stage;
+  stage.fill = [](const uint32_t* node, uint16_t* e) {
+    for (int c = 0; c < 3; ++c) e[c] = static_cast<uint16_t>(255 - vdcolortest::NodeValue(node[c], 17));
+    e[3] = 0;
+  };
+  builder.AddStage(stage);
+  return builder.Build();
+}
+
 // A job cancelled while a page is walked (EngCheckAbort at DrvNextBand): in its second band the
 // page, begun already, ends with the discard code and the document still ends with its
 // trailer; in its first band nothing of the page has gone out, so nothing is sent for it (an end
@@ -468,9 +489,10 @@ TEST_F(BandPipelineTest, CancelledJobEndsThePageItBegan) {
     const DWORD job = StartDocPrinterW(printer_, 1, reinterpret_cast<BYTE*>(&info));
     ASSERT_NE(job, 0u);
     ASSERT_TRUE(DrvStartDoc(pso, doc.data(), job));
-    for (const vdtesting::JobStartEscape& escape : vdtesting::BuildJobStartEscapes(dm)) {
-      DrvEscape(pso, static_cast<ULONG>(escape.code), static_cast<ULONG>(escape.data.size()),
-                const_cast<uint8_t*>(escape.data.data()), 0, nullptr);
+    // Transforms A and B, as the settings library would send them: the plain complement.
+    std::vector<uint8_t> transform = ComplementTransform();
+    for (ULONG code : {11040u, 11041u}) {
+      ASSERT_EQ(DrvEscape(pso, code, static_cast<ULONG>(transform.size()), transform.data(), 0, nullptr), 1u);
     }
     ASSERT_TRUE(DrvStartPage(pso));
     POINTL origin{};
