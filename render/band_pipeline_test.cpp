@@ -489,11 +489,15 @@ TEST_F(BandPipelineTest, CancelledJobEndsThePageItBegan) {
     const DWORD job = StartDocPrinterW(printer_, 1, reinterpret_cast<BYTE*>(&info));
     ASSERT_NE(job, 0u);
     ASSERT_TRUE(DrvStartDoc(pso, doc.data(), job));
-    // Transforms A and B, as the settings library would send them: the plain complement.
+    // Transforms A and B and the tone curves, as the settings library would send them: the
+    // plain complement and straight curves.
     std::vector<uint8_t> transform = ComplementTransform();
     for (ULONG code : {11040u, 11041u}) {
       ASSERT_EQ(DrvEscape(pso, code, static_cast<ULONG>(transform.size()), transform.data(), 0, nullptr), 1u);
     }
+    std::vector<uint8_t> curves(kToneCurveBytes);
+    for (size_t i = 0; i < curves.size(); ++i) curves[i] = static_cast<uint8_t>(i % 256);
+    ASSERT_EQ(DrvEscape(pso, 11044, static_cast<ULONG>(curves.size()), curves.data(), 0, nullptr), 1u);
     ASSERT_TRUE(DrvStartPage(pso));
     POINTL origin{};
     ASSERT_TRUE(DrvStartBanding(pso, &origin));

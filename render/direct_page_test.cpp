@@ -253,7 +253,7 @@ TEST_F(DirectPageTest, UnderlinedTextKeepsItsGlyphs) {
   EXPECT_GT(added, 100u);
 }
 
-TEST_F(DirectPageTest, ImagesInkThePlanesAndBlackAndWhiteSrcAndPrintsFourTonerBlack) {
+TEST_F(DirectPageTest, ImagesInkThePlanesAndASrcAndBlackAreaPrintsBlackAlone) {
   OpenPrinter(models_.front());
   BITMAPINFO rampInfo, bwInfo;
   const std::vector<BYTE> ramp = Picture(32, 32, false, &rampInfo), bw = Picture(32, 32, true, &bwInfo);
@@ -269,14 +269,16 @@ TEST_F(DirectPageTest, ImagesInkThePlanesAndBlackAndWhiteSrcAndPrintsFourTonerBl
   double copied = 0;
   for (int ink = 0; ink < 4; ++ink) copied += page.Coverage(ink, copy);
   EXPECT_GT(copied, 0.5);
-  // The black half of the SRCAND image has its black on all four toners; the white half none.
+  // The black of a SRCAND black-and-white image goes on all four toners and asks for
+  // under-colour removal, which takes the colour toners out of solid areas again: the inside of
+  // the black half prints black alone, the white half nothing.
   const LONG half = (anded.right - anded.left) / 2;
   const RECT blackHalf{anded.left + 4, anded.top + 4, anded.left + half - 4, anded.bottom - 4};
   const RECT whiteHalf{anded.left + half + 4, anded.top + 4, anded.right - 4, anded.bottom - 4};
   const double black = page.Coverage(PLANE_BLACK, blackHalf);
   EXPECT_GT(black, 0.5);
   for (int ink = 0; ink < 4; ++ink) {
-    EXPECT_EQ(page.Coverage(ink, blackHalf), black) << "ink " << ink;
+    if (ink != PLANE_BLACK) EXPECT_EQ(page.Coverage(ink, blackHalf), 0.0) << "ink " << ink;
     EXPECT_EQ(page.Coverage(ink, whiteHalf), 0.0) << "ink " << ink;
   }
 }
