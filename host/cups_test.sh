@@ -195,7 +195,7 @@ else
     sleep 0.2
   done
   check "the job completes" [ "$finished" = yes ]
-  [ "$finished" = yes ] || grep -E "^E .*Job" "$sched/log/error_log" | tail -5
+  [ "$finished" = yes ] || grep -E "^[ED] .*(Job|PID|rastertovdrx|ERROR|Sanitizer|ASAN|#[0-9])" "$sched/log/error_log" | tail -60
   if expect "decode the queue's output" 0 "$vdrx" decode "$out_prn"; then
     check "scheduler job: A4" has "$out" "paper A4"
     check "scheduler job: duplex" has "$out" "duplex ON"

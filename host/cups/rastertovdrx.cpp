@@ -40,6 +40,13 @@
 #include "platform/spooler/jobs.h"
 #include "platform/spooler/printers.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// libcups keeps blocks of the PPD cache it builds while options are marked for the life of the
+// process. Sanitizer builds tell their leak checker so here, since the scheduler passes no
+// environment of ours on to filters.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libcups.so\n"; }
+#endif
+
 namespace {
 
 using vdcore::DRIVER_DEVMODE;
