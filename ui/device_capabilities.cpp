@@ -109,23 +109,7 @@ std::vector<ListedPaper> PaperList(const Prepared& prepared) {
 std::vector<ListedSource> SourceList(const Prepared& prepared) {
   const vdcore::MODEL_DESCRIPTION& model = prepared.record->Description;
   const WORD trays = prepared.devmode.dmPrivate.wTrayOption;
-  const int optionalTrays = trays & 0xFF;
-  auto offered = [&](INT code) {
-    switch (code) {
-      case 258:
-        return (trays & 0x100) != 0;
-      case 259:
-        return optionalTrays >= 1;
-      case 260:
-        return optionalTrays >= 2;
-      case 261:
-        return optionalTrays >= 3;
-      case 262:
-        return optionalTrays >= 4;
-      default:
-        return true;
-    }
-  };
+
   const SHORT count = std::clamp<SHORT>(model.wSourceCount, 0, static_cast<SHORT>(vdcore::kShortListCapacity));
   std::vector<ListedSource> sources;
   for (SHORT i = 0; i < count; ++i) {
@@ -133,7 +117,7 @@ std::vector<ListedSource> SourceList(const Prepared& prepared) {
   }
   for (SHORT i = 0; i < count; ++i) {
     const INT code = model.SourceList[i];
-    if (code == kSourceAuto || !offered(code)) continue;
+    if (code == kSourceAuto || !SourceInstalled(code, trays)) continue;
     sources.push_back({static_cast<WORD>(code), SourceDisplayName(static_cast<SHORT>(code))});
   }
   const SHORT types = std::clamp<SHORT>(model.wPaperTypeCount, 0, static_cast<SHORT>(vdcore::kShortListCapacity));

@@ -115,4 +115,22 @@ void TakeOverInstallerOptions(HANDLE printer, const WCHAR* printerName) {
   WriteSettingsFileValue(printerName, u"SourceOption", trays);
 }
 
+bool SourceInstalled(int code, WORD trayOption) {
+  const int optionalTrays = trayOption & 0xFF;
+  switch (code) {
+    case 258:
+      return (trayOption & 0x100) != 0;
+    case 259:
+      return optionalTrays >= 1;
+    case 260:
+      return optionalTrays >= 2;
+    case 261:
+      return optionalTrays >= 3;
+    case 262:
+      return optionalTrays >= 4;
+    default:
+      return true;
+  }
+}
+
 }  // namespace vdui

@@ -26,6 +26,11 @@ void StoreInstalledOptions(HANDLE printer, const WCHAR* printerName, const vdcor
 DWORD DeviceOptionFromInstalled(DWORD installed);
 DWORD SourceOptionFromInstalled(DWORD installed);
 
+// Whether a paper source is there with the installed trays (`wTrayOption`: the number of
+// optional trays in the low byte, 0x100 the high-capacity feeder); sources other than those
+// are always there.
+bool SourceInstalled(int code, WORD trayOption);
+
 // Takes over the installer's option file (ZAVOPT.DAT in the Windows folder, section named after
 // the printer, key "Installed") when it names any option: printer data and settings file.
 void TakeOverInstallerOptions(HANDLE printer, const WCHAR* printerName);

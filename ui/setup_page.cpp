@@ -17,6 +17,7 @@
 #include "platform/user/resource_images.h"
 #include "ui/conflict_dialog.h"
 #include "ui/display_names.h"
+#include "ui/installed_options.h"
 #include "ui/language_resources.h"
 #include "ui/page_conventions.h"
 #include "ui/pages.h"
@@ -168,25 +169,6 @@ void FillPaperList(HWND page, SheetContext* context) {
   SelectData(page, kSetupPaper, dm.dmPublic.dmPaperSize);
 }
 
-// Whether the model lists a source, and the sources its installed trays leave out.
-bool SourceOffered(SHORT code, WORD trayOption) {
-  const int optionalTrays = trayOption & 0xFF;
-  switch (code) {
-    case 258:
-      return (trayOption & 0x100) != 0;
-    case 259:
-      return optionalTrays >= 1;
-    case 260:
-      return optionalTrays >= 2;
-    case 261:
-      return optionalTrays >= 3;
-    case 262:
-      return optionalTrays >= 4;
-    default:
-      return true;
-  }
-}
-
 }  // namespace
 
 std::vector<SHORT> SetupSourceEntries(SheetContext* context) {
@@ -199,7 +181,7 @@ std::vector<SHORT> SetupSourceEntries(SheetContext* context) {
   if (automatic) entries.push_back(kSourceAutomatic);
   for (int i = 0; i < sources; ++i) {
     const SHORT code = static_cast<SHORT>(model.SourceList[i]);
-    if (code == kSourceAutomatic || !SourceOffered(code, trayOption)) continue;
+    if (code == kSourceAutomatic || !SourceInstalled(code, trayOption)) continue;
     entries.push_back(code);
   }
   const int types = std::clamp<int>(model.wPaperTypeCount, 0, static_cast<int>(vdcore::kShortListCapacity));
