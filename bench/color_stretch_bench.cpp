@@ -13,6 +13,7 @@
 #include <ctime>
 #include <vector>
 
+#include "bench/photo_like_page.h"
 #include "color/stretch.h"
 #include "color/transform_builder.h"
 #include "color/transform_image.h"
@@ -23,26 +24,6 @@ namespace {
 constexpr LONG kWidth = 4960;
 constexpr LONG kHeight = 7016;
 constexpr const char* kDefaultProfile = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
-
-// Smooth colour fields with a little grain, stored R, G, B.
-std::vector<uint8_t> PhotoLikePage() {
-  std::vector<uint8_t> page(static_cast<size_t>(kWidth) * kHeight * 3);
-  uint32_t seed = 12345;
-  for (LONG y = 0; y < kHeight; ++y) {
-    uint8_t* row = page.data() + static_cast<size_t>(y) * kWidth * 3;
-    for (LONG x = 0; x < kWidth; ++x) {
-      const double fx = x / 700.0, fy = y / 900.0;
-      const double base[3] = {128 + 110 * std::sin(fx + 0.3 * fy), 128 + 100 * std::sin(0.7 * fx - fy + 1.0),
-                              128 + 90 * std::cos(0.4 * fx + 0.8 * fy)};
-      for (int c = 0; c < 3; ++c) {
-        seed = seed * 1664525u + 1013904223u;
-        const int grain = static_cast<int>((seed >> 24) % 13) - 6;
-        row[3 * x + c] = static_cast<uint8_t>(std::clamp(static_cast<int>(base[c]) + grain, 0, 255));
-      }
-    }
-  }
-  return page;
-}
 
 // 16 x 16 dispersed-dot thresholds, the same for the four inks but with different phases.
 std::vector<uint8_t> Bayer16() {
@@ -109,7 +90,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const std::vector<uint8_t> page = PhotoLikePage();
+  const std::vector<uint8_t> page = vdbench::PhotoLikePage(kWidth, kHeight);
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = kWidth;

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/photo_like_page.h"
 #include "core/data_cache.h"
 #include "core/devmode.h"
 #include "core/devmode_printer.h"
@@ -62,26 +63,6 @@ long StatusKb(const char* field) {
 }
 // Starts a new peak: the peak resident set becomes the current one.
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-// Smooth colour fields with a little grain, stored R, G, B (the colour benchmark's picture).
-std::vector<uint8_t> PhotoLikePage(int width, int height) {
-  std::vector<uint8_t> page(static_cast<size_t>(width) * height * 3);
-  uint32_t seed = 12345;
-  for (int y = 0; y < height; ++y) {
-    uint8_t* row = page.data() + static_cast<size_t>(y) * width * 3;
-    for (int x = 0; x < width; ++x) {
-      const double fx = x / 700.0, fy = y / 900.0;
-      const double base[3] = {128 + 110 * std::sin(fx + 0.3 * fy), 128 + 100 * std::sin(0.7 * fx - fy + 1.0),
-                              128 + 90 * std::cos(0.4 * fx + 0.8 * fy)};
-      for (int c = 0; c < 3; ++c) {
-        seed = seed * 1664525u + 1013904223u;
-        const int grain = static_cast<int>((seed >> 24) % 13) - 6;
-        row[3 * x + c] = static_cast<uint8_t>(std::clamp(static_cast<int>(base[c]) + grain, 0, 255));
-      }
-    }
-  }
-  return page;
-}
 
 // The reference: LittleCMS over the pixels, then four thresholded planes through jbigkit.
 double Reference(const std::vector<uint8_t>& rgb, int width, int height) {
@@ -214,7 +195,7 @@ int main(int argc, char** argv) {
   DeleteDC(probe);
   std::printf("page: %d x %d pixels at %d dpi\n", width, height, dpi);
 
-  std::vector<uint8_t> photo = PhotoLikePage(width, height);
+  std::vector<uint8_t> photo = vdbench::PhotoLikePage(width, height);
   // The same picture as a DIB (B, G, R rows padded to 4 bytes), drawn in strips.
   const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
   std::vector<uint8_t> dib(stride * height);
