@@ -275,8 +275,9 @@ class StreamReader {
   }
 
   void TakeMediaName(size_t at, const uint8_t* command, uint32_t length) {
+    if (length < kMediaNameHeaderLength) return SetFault(at, "a media name command shorter than its header");
     const uint32_t count = BigEndian32(command + 8), nameLength = BigEndian32(command + 12);
-    if (length < kMediaNameHeaderLength || count != 1 || nameLength != length - kMediaNameHeaderLength) {
+    if (count != 1 || nameLength != length - kMediaNameHeaderLength) {
       return SetFault(at, "a media name command's fields do not match its length");
     }
     if (nameLength < 1 || nameLength > kLongestMediaName) {

@@ -444,6 +444,13 @@ TEST(PrinterStream, DamagedStreamsStopAtTheFaultWithItsOffset) {
          return b;
        },
        [](const GoodJob& g) { return g.planeStartAt - 21; }, "24 characters"},
+      {"media name command shorter than its header, last in the stream",
+       [&](const GoodJob& g) {
+         auto b = g.s.bytes.substr(0, g.planeStartAt - 21);
+         b += std::string("\0\0\0\x0c\0\0\0\x02\0\0\0\x01", 12);
+         return b;
+       },
+       [](const GoodJob& g) { return g.planeStartAt - 21; }, "shorter than its header"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
