@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -613,6 +614,63 @@ TEST_F(PrinterDcDrawing, BandsAndRefusedFillsGiveTheSamePage) {
   for (const std::string& line : Calls()) {
     EXPECT_EQ(line.find("DrvPaint"), std::string::npos);
     EXPECT_EQ(line.find("DrvFillPath"), std::string::npos);
+  }
+}
+
+// A picture large enough to wait in the recording's temporary file comes back whole in every
+// band; where no temporary file can be made it stays in memory and the page is the same.
+TEST_F(PrinterDc, LargePictureLandsTheSameInBandsAndOnTheWholePage) {
+  constexpr LONG kWidth = 480, kHeight = 240;  // 345,600 bytes of 24-bit pixels
+  std::vector<BYTE> bits(static_cast<size_t>(kWidth) * kHeight * 3);
+  auto paint = [&] {                            // black top left and bottom right, white elsewhere
+    for (LONG row = 0; row < kHeight; ++row) {  // bottom-up: the first row is the bottom one
+      for (LONG x = 0; x < kWidth; ++x) {
+        const bool black = (x < kWidth / 2) != (row < kHeight / 2);
+        std::fill_n(&bits[(static_cast<size_t>(row) * kWidth + x) * 3], 3, black ? 0 : 0xFF);
+      }
+    }
+  };
+  BITMAPINFOHEADER info{sizeof(BITMAPINFOHEADER), kWidth, kHeight, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  auto print = [&] {
+    HDC hdc = Create();
+    EXPECT_NE(hdc, nullptr);
+    const int job = StartDocument(hdc);
+    EXPECT_GT(StartPage(hdc), 0);
+    EXPECT_GT(StretchDIBits(hdc, 0, 0, kPageWidth, kPageHeight, 0, 0, kWidth, kHeight, bits.data(),
+                            reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, SRCCOPY),
+              0);
+    std::fill(bits.begin(), bits.end(), 0x80);  // the application reuses its buffer at once
+    EXPECT_GT(EndPage(hdc), 0);
+    EXPECT_GT(EndDoc(hdc), 0);
+    EXPECT_TRUE(DeleteDC(hdc));
+    const auto pages = RawPages(job);
+    return pages.size() == 1 ? Drawing(pages[0]) : Picture{};
+  };
+  const std::string topRow = std::string(kPageWidth / 2, '#') + std::string(kPageWidth / 2, '.');
+  const std::string bottomRow = std::string(kPageWidth / 2, '.') + std::string(kPageWidth / 2, '#');
+  Picture expected(kPageHeight / 2, topRow);
+  expected.insert(expected.end(), kPageHeight / 2, bottomRow);
+
+  const char* oldTemp = std::getenv("TMPDIR");
+  const std::string savedTemp = oldTemp ? oldTemp : "";
+  struct Case {
+    const char* name;
+    bool banding;
+    const char* tempFolder;  // nullptr: the usual one
+  };
+  for (const Case& c : {Case{"direct rendering", false, nullptr}, Case{"GDI banding", true, nullptr},
+                        Case{"GDI banding without a temporary folder", true, "/nonexistent-temporary-folder"}}) {
+    SCOPED_TRACE(c.name);
+    setOption_("banding", c.banding);
+    if (c.tempFolder) setenv("TMPDIR", c.tempFolder, 1);
+    paint();
+    const Picture page = print();
+    if (oldTemp) {
+      setenv("TMPDIR", savedTemp.c_str(), 1);
+    } else {
+      unsetenv("TMPDIR");
+    }
+    EXPECT_EQ(page, expected);
   }
 }
 

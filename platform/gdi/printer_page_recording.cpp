@@ -22,6 +22,8 @@ namespace {
 
 // Most extra rectangles (underlines, strike-outs) of one text call that are kept.
 constexpr int kMaxExtraRectangles = 64;
+// Source and mask copies from this size on wait in the spill file rather than in memory.
+constexpr size_t kSpillBytes = 256 * 1024;
 
 // An engine bitmap the recording owns, locked for its life.
 struct OwnedBitmap {
@@ -30,9 +32,12 @@ struct OwnedBitmap {
   OwnedBitmap() = default;
   OwnedBitmap(const OwnedBitmap&) = delete;
   OwnedBitmap& operator=(const OwnedBitmap&) = delete;
-  ~OwnedBitmap() {
+  ~OwnedBitmap() { Release(); }
+  void Release() {
     if (so != nullptr) EngUnlockSurface(so);
     if (handle != nullptr) EngDeleteSurface(handle);
+    so = nullptr;
+    handle = nullptr;
   }
   bool Create(SIZEL size, ULONG format) {
     const ULONG rowBytes = DibRowBytes(format, size.cx);
@@ -61,11 +66,43 @@ bool Trivial(const XLATEOBJ* pxlo) { return pxlo == nullptr || (pxlo->flXlate & 
 
 // A copy of a bitmap with the translation it is drawn through. An indexed bitmap keeps its
 // pixels and gets a table translation; a deeper one behind a translation is stored already
-// translated, in the device's format, and drawn without one.
+// translated, in the device's format, and drawn without one. A large copy is set aside in the
+// recording's spill file and read back for each band that needs it.
 struct CopiedBitmap {
   OwnedBitmap bitmap;
   OwnedXlate xlate;
   bool translated = false;  // `xlate` holds a translation to use
+  // Where the pixels are when set aside (`bitmap` then holds none), with their layout.
+  std::optional<uint64_t> spilledAt;
+  SIZEL size{0, 0};
+  ULONG format = 0;
+  size_t bytes = 0;
+
+  // Sets the pixels aside when they are large; they stay in memory when the file fails.
+  void Spill(SpillFile& file) {
+    SURFOBJ* so = bitmap.so;
+    if (so == nullptr || so->lDelta <= 0) return;
+    const size_t total = static_cast<size_t>(so->lDelta) * static_cast<size_t>(so->sizlBitmap.cy);
+    if (total < kSpillBytes) return;
+    const std::optional<uint64_t> at = file.Append(so->pvScan0, total);
+    if (!at) return;
+    spilledAt = at;
+    size = so->sizlBitmap;
+    format = so->iBitmapFormat;
+    bytes = total;
+    bitmap.Release();
+  }
+
+  // The pixels to draw from: the copy in memory, or the set-aside one read into `loaded`.
+  SURFOBJ* Surface(const SpillFile& file, OwnedBitmap& loaded) const {
+    if (!spilledAt) return bitmap.so;
+    if (!loaded.Create(size, format) || loaded.so->lDelta <= 0 ||
+        static_cast<size_t>(loaded.so->lDelta) * static_cast<size_t>(size.cy) != bytes ||
+        !file.Read(*spilledAt, loaded.so->pvScan0, bytes)) {
+      return nullptr;
+    }
+    return loaded.so;
+  }
 };
 
 bool CopyBitmap(const SURFOBJ* source, XLATEOBJ* pxlo, ULONG deviceFormat, HPALETTE devicePalette, CopiedBitmap& out) {
@@ -214,11 +251,13 @@ bool KeepBrush(const BRUSHOBJ* pbo, ULONG format, HPALETTE palette, std::unique_
   return CopyBrush(pbo, format, palette, *out);
 }
 
-bool KeepBitmap(const SURFOBJ* pso, XLATEOBJ* pxlo, ULONG format, HPALETTE palette,
+bool KeepBitmap(const SURFOBJ* pso, XLATEOBJ* pxlo, ULONG format, HPALETTE palette, SpillFile& spill,
                 std::unique_ptr<CopiedBitmap>& out) {
   if (pso == nullptr) return true;
   out = std::make_unique<CopiedBitmap>();
-  return CopyBitmap(pso, pxlo, format, palette, *out);
+  if (!CopyBitmap(pso, pxlo, format, palette, *out)) return false;
+  out->Spill(spill);
+  return true;
 }
 
 bool KeepPath(PATHOBJ* ppo, Call& call) {
@@ -308,7 +347,10 @@ PageRecording::PageRecording(SIZEL pageSize, ULONG deviceFormat, HPALETTE device
 
 PageRecording::~PageRecording() = default;
 
-void PageRecording::Clear() { calls_.clear(); }
+void PageRecording::Clear() {
+  calls_.clear();
+  spill_.Clear();
+}
 
 bool PageRecording::Keep(std::unique_ptr<Call> call) {
   try {
@@ -325,8 +367,8 @@ bool PageRecording::BitBlt(SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLAT
     auto call = std::make_unique<Call>();
     call->kind = CallKind::BitBlt;
     if (prclTrg == nullptr || !KeepClip(pco, *call) ||
-        !KeepBitmap(psoSrc, pxlo, deviceFormat_, devicePalette_, call->source) ||
-        !KeepBitmap(psoMask, nullptr, deviceFormat_, devicePalette_, call->mask) ||
+        !KeepBitmap(psoSrc, pxlo, deviceFormat_, devicePalette_, spill_, call->source) ||
+        !KeepBitmap(psoMask, nullptr, deviceFormat_, devicePalette_, spill_, call->mask) ||
         !KeepBrush(pbo, deviceFormat_, devicePalette_, call->brush)) {
       return false;
     }
@@ -347,7 +389,7 @@ bool PageRecording::CopyBits(SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECT
     auto call = std::make_unique<Call>();
     call->kind = CallKind::CopyBits;
     if (prclDest == nullptr || pptlSrc == nullptr || psoSrc == nullptr || !KeepClip(pco, *call) ||
-        !KeepBitmap(psoSrc, pxlo, deviceFormat_, devicePalette_, call->source)) {
+        !KeepBitmap(psoSrc, pxlo, deviceFormat_, devicePalette_, spill_, call->source)) {
       return false;
     }
     call->target = *prclDest;
@@ -375,8 +417,8 @@ bool PageRecording::StretchBltROP(SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pc
     auto call = std::make_unique<Call>();
     call->kind = CallKind::StretchBltROP;
     if (prclDest == nullptr || prclSrc == nullptr || psoSrc == nullptr || !KeepClip(pco, *call) ||
-        !KeepBitmap(psoSrc, pxlo, deviceFormat_, devicePalette_, call->source) ||
-        !KeepBitmap(psoMask, nullptr, deviceFormat_, devicePalette_, call->mask) ||
+        !KeepBitmap(psoSrc, pxlo, deviceFormat_, devicePalette_, spill_, call->source) ||
+        !KeepBitmap(psoMask, nullptr, deviceFormat_, devicePalette_, spill_, call->mask) ||
         !KeepBrush(pbo, deviceFormat_, devicePalette_, call->brush)) {
       return false;
     }
@@ -541,9 +583,14 @@ bool PageRecording::Replay(SURFOBJ* band, POINTL origin) const {
     std::optional<RECTL> target = call.target ? std::optional<RECTL>(Moved(*call.target, shift)) : std::nullopt;
     std::optional<POINTL> brushOrigin =
         call.brushOrigin ? std::optional<POINTL>(Moved(*call.brushOrigin, shift)) : std::nullopt;
-    SURFOBJ* source = call.source ? call.source->bitmap.so : nullptr;
+    OwnedBitmap loadedSource, loadedMask;
+    SURFOBJ* source = call.source ? call.source->Surface(spill_, loadedSource) : nullptr;
     XLATEOBJ* xlate = call.source && call.source->translated ? call.source->xlate.xlo : nullptr;
-    SURFOBJ* mask = call.mask ? call.mask->bitmap.so : nullptr;
+    SURFOBJ* mask = call.mask ? call.mask->Surface(spill_, loadedMask) : nullptr;
+    if ((call.source && source == nullptr) || (call.mask && mask == nullptr)) {
+      allDrawn = false;
+      continue;
+    }
     std::optional<LINEATTRS> line = call.line;
     if (line && !call.lineStyle.empty()) line->pstyle = call.lineStyle.data();
 

@@ -4,13 +4,15 @@
 // drawn again into each band after the application has freed its objects. Replaying moves
 // every coordinate by the band's origin, limits each call's clip to the band, skips calls
 // that do not reach the band, and routes the calls as on any printer surface (the band
-// bitmap's hooks, else the engine).
+// bitmap's hooks, else the engine). Large source pictures wait in a temporary file rather than
+// in memory.
 #pragma once
 
 #include <memory>
 #include <vector>
 
 #include "platform/engine/ddi_driver.h"
+#include "platform/gdi/spill_file.h"
 
 namespace vdplatform::gdi {
 
@@ -59,6 +61,7 @@ class PageRecording {
   ULONG deviceFormat_;
   HPALETTE devicePalette_;
   std::vector<std::unique_ptr<Call>> calls_;
+  SpillFile spill_;  // large source pictures, until the page is drawn
 };
 
 }  // namespace vdplatform::gdi
