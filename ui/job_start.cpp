@@ -122,10 +122,10 @@ void SendJobStrings(HANDLE printer, const PRINTER_INFO_2W& info, HDC hdc, DWORD 
   if ((p.wJobType == 1 || p.wJobType == 2) && p.szJobName[0] != 0) {
     size_t chars = 0;
     while (chars < std::size(p.szJobName) && p.szJobName[chars] != 0) ++chars;
-    SendText(hdc, kEscSecureJobName, AccountingText(std::u16string_view(p.szJobName, chars)));
+    SendText(hdc, kEscSecureJobName, AccountingText(std::u16string_view(p.szJobName, chars), japan));
   }
-  SendText(hdc, kEscAccountJobName, AccountingText(document));
-  SendText(hdc, kEscAccountUserName, AccountingText(user));
+  SendText(hdc, kEscAccountJobName, AccountingText(document, japan));
+  SendText(hdc, kEscAccountUserName, AccountingText(user, japan));
   SendText(hdc, kEscDocumentName, JobInfoText(document, japan));
   SendText(hdc, kEscUserName, JobInfoText(user, japan));
   SendText(hdc, kEscComputerName, JobInfoText(BareComputerName(machine), japan));
