@@ -112,6 +112,9 @@ void ResetWithJobDialog(const EventCall& call, DocumentContext& context, DWORD s
   context.jobDialogShown = true;
   context.state |= stateBit;
   ResetDCW(call.hdc, &context.devmode.dmPublic);
+  // After a reset during the document the job-start sequence has already run: the typed name
+  // goes to the renderer now, so the job header's JOB NAME carries it.
+  if (stateBit == kContextResetAfterReset) SendJobDialogName(call.hdc, context.devmode);
 }
 
 // The PC-environment check: a note when the spool disk or the memory is short of the
