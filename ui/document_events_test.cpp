@@ -324,10 +324,14 @@ TEST_F(DocumentEventsTest, ResetToAProofJobDuringTheDocumentAsksForTheJobOnce) {
     HDC dc = CreateDCW(nullptr, Model(0).c_str(), nullptr, &dm.dmPublic);
     ASSERT_NE(dc, nullptr);
     DOCINFOW info{sizeof(DOCINFOW), u"proofs", nullptr, nullptr, 0};
-    if (c.beforeStartDoc) EXPECT_NE(ResetDCW(dc, &proof.dmPublic), nullptr);
+    if (c.beforeStartDoc) {
+      EXPECT_NE(ResetDCW(dc, &proof.dmPublic), nullptr);
+    }
     const int jobId = StartDocW(dc, &info);
     ASSERT_GT(jobId, 0);
-    if (!c.beforeStartDoc) EXPECT_NE(ResetDCW(dc, &proof.dmPublic), nullptr);
+    if (!c.beforeStartDoc) {
+      EXPECT_NE(ResetDCW(dc, &proof.dmPublic), nullptr);
+    }
     if (c.copiesAgain) {
       // Another change of copies in the same document asks no more.
       proof.dmPublic.dmCopies = c.copiesAgain;
