@@ -60,6 +60,10 @@ std::optional<bool> JobInfoWatermarkOn(HANDLE printer, const PRINTER_INFO_2W& in
 // CREATEDCPRE and RESETDCPRE: the DEVMODE the DC is made with.
 int PrepareDevmode(const EventCall& call, DocumentContext& context, const DEVMODEW* application, bool reset,
                    PVOID pvOut) {
+  // The user-defined papers are reread before any merge: an application's user paper (codes 276
+  // and up) defined since this process last read them must reach the DC with its own size, not
+  // fall back to the default paper in a first merge against a stale table.
+  RefreshUserPaperTable();
   DRIVER_DEVMODE defaults = {};
   if (!BuildStampedDefault(call.printer, PrinterName(call.info), call.info.pDriverName, &defaults))
     return DOCUMENTEVENT_FAILURE;
@@ -85,7 +89,6 @@ int PrepareDevmode(const EventCall& call, DocumentContext& context, const DEVMOD
     }
   }
   context.devmode = defaults;
-  RefreshUserPaperTable();
   MergeIntoDevmode(&context.devmode, &asked, sizeof asked);
   ApplyInstalledOptions(call.printer, PrinterName(call.info), &context.devmode);
   if (!pvOut) return DOCUMENTEVENT_FAILURE;
@@ -109,6 +112,9 @@ void ResetWithJobDialog(const EventCall& call, DocumentContext& context, DWORD s
   context.jobDialogShown = true;
   context.state |= stateBit;
   ResetDCW(call.hdc, &context.devmode.dmPublic);
+  // After a reset during the document the job-start sequence has already run: the typed name
+  // goes to the renderer now, so the job header's JOB NAME carries it.
+  if (stateBit == kContextResetAfterReset) SendJobDialogName(call.hdc, context.devmode);
 }
 
 // The PC-environment check: a note when the spool disk or the memory is short of the

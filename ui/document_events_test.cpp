@@ -14,6 +14,8 @@
 #include "core/devmode.h"
 #include "platform/base/machine.h"
 #include "platform/gdi/dc.h"
+#include "platform/gdi/font.h"
+#include "platform/gdi/objects.h"
 #include "platform/gdi/printer_dc.h"
 #include "platform/kernel/folders.h"
 #include "platform/kernel/memory.h"
@@ -225,6 +227,161 @@ TEST_F(DocumentEventsTest, AccountAndSecureJobReachTheJobHeader) {
       << header;
   // The watermark module reports the watermark off: the name is marked; quotes became spaces.
   EXPECT_NE(header.find("DocumentName=WM\xe3\x82\xaa\xe3\x83\x95/quarterly  report \"\n"), std::string::npos) << header;
+}
+
+TEST_F(DocumentEventsTest, WatermarkOffMarkReachesTheJobNamesWhole) {
+  struct Case {
+    const char* name;
+    size_t model;
+    UINT codePage;
+    const WCHAR* watermark;
+    const char* jobName;       // the accounting line's JOBNAME value
+    const char* documentName;  // the job information's DocumentName value
+  };
+  const Case kCases[] = {
+      {"watermark off: marked, in UTF-8", 0, 1252, u"0", "WM\xe3\x82\xaa\xe3\x83\x95/quarterly  report ",
+       "WM\xe3\x82\xaa\xe3\x83\x95/quarterly  report "},
+      {"watermark off on a Japanese model: marked, in code page 932", 1, 932, u"0",
+       "WM\x83\x49\x83\x74/quarterly  report ", "WM\x83\x49\x83\x74/quarterly  report "},
+      {"watermark on: not marked", 0, 1252, u"1", "quarterly  report ", "quarterly  report "},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    vdplatform::Machine().ansiCodePage = c.codePage;
+    WriteHelperSetting(u"VDJIWMK.INI", Model(c.model).c_str(), u"Watermark", c.watermark);
+    // Not RAW: with the watermark on, RAW data are refused.
+    const Job job = Print(Model(c.model), Default(Model(c.model)), 1, u"NT EMF 1.008");
+    ASSERT_GT(job.jobId, 0);
+    const std::string header = Header(job.bytes);
+    EXPECT_NE(header.find(std::string(" JOBNAME=\"") + c.jobName + "\"\n"), std::string::npos) << header;
+    EXPECT_NE(header.find(std::string("DocumentName=") + c.documentName + "\"\n"), std::string::npos) << header;
+  }
+}
+
+TEST_F(DocumentEventsTest, UserPaperDefinedSinceTheLastReadReachesTheDc) {
+  // The process read the (empty) user papers when the library was loaded; another process
+  // defines one afterwards.
+  const char16_t* file = u"C:\\WINDOWS\\VDRK.INI";
+  ASSERT_TRUE(WritePrivateProfileStringW(u"UserDefPaper", u"UpdateNo", u"7", file));
+  ASSERT_TRUE(WritePrivateProfileStringW(u"UserDefPaper", u"numDefine", u"1", file));
+  ASSERT_TRUE(WritePrivateProfileStringW(u"UserDefPaper", u"PaperEntry", u"276,", file));
+  ASSERT_TRUE(WritePrivateProfileStringW(u"UserDefPaper", u"Paper276", u"Cards,1000,1500,0,0", file));
+  vdcore::DRIVER_DEVMODE asked = Default(Model(0));
+  asked.dmPublic.dmPaperSize = 276;
+  asked.dmPublic.dmPaperWidth = 1000;
+  asked.dmPublic.dmPaperLength = 1500;
+  HANDLE printer = Open(Model(0));
+  const std::u16string name = Model(0);
+  DOCEVENT_CREATEDCPRE pre{const_cast<PWSTR>(name.c_str()), const_cast<PWSTR>(name.c_str()), &asked.dmPublic, FALSE};
+  DEVMODEW* chosen = nullptr;
+  ASSERT_EQ(event_(printer, nullptr, DOCUMENTEVENT_CREATEDCPRE, sizeof pre, &pre, sizeof chosen, &chosen), 1);
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(chosen->dmPaperSize, 276);
+  EXPECT_EQ(chosen->dmPaperWidth, 1000);
+  EXPECT_EQ(chosen->dmPaperLength, 1500);
+  const HDC dc = reinterpret_cast<HDC>(0x400);
+  EXPECT_EQ(event_(printer, dc, DOCUMENTEVENT_CREATEDCPOST, sizeof chosen, &chosen, 0, nullptr), 1);
+  EXPECT_EQ(event_(printer, dc, DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr), 1);
+  ClosePrinter(printer);
+}
+
+TEST_F(DocumentEventsTest, ResetToAProofJobDuringTheDocumentAsksForTheJobOnce) {
+  struct Case {
+    const char* name;
+    bool beforeStartDoc;
+    SHORT copies;         // of the reset (the document starts with 1)
+    SHORT copiesAgain;    // of a second reset in the document; 0: none
+    DWORD jobTypeOption;  // of the resets; 0x1: ask at print time
+    int dialogs;          // job dialogs shown
+  };
+  const Case kCases[] = {
+      {"copies change to a collated proof job: asked once", false, 3, 4, 0x1, 1},
+      {"same copies: not asked", false, 1, 0, 0x1, 0},
+      {"not to be asked at print time", false, 3, 4, 0x0, 0},
+      {"reset before the document: asked once, when it starts", true, 3, 4, 0x1, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    vdcore::DRIVER_DEVMODE dm = Default(Model(0));
+    vdcore::DRIVER_DEVMODE proof = dm;
+    proof.dmPublic.dmCopies = c.copies;
+    proof.dmPrivate.wJobType = 1;
+    proof.dmPrivate.wCollate = 1;
+    proof.dmPrivate.dwJobTypeOption = c.jobTypeOption;
+    auto& script = vdplatform::Machine().dialogActions;
+    script.clear();
+    int shown = 0;
+    for (int i = 0; i < 3; ++i) {
+      script.push_back([&shown](HWND dialog) {
+        ++shown;
+        vdplatform::Robot robot(dialog);
+        robot.Type(1112, u"Draft");
+        robot.Type(1121, u"0007");
+        robot.Ok();
+      });
+    }
+    EXPECT_TRUE(vdplatform::SetPrinterSink(Model(0), vdplatform::PrinterSink::ToMemory()));
+    HDC dc = CreateDCW(nullptr, Model(0).c_str(), nullptr, &dm.dmPublic);
+    ASSERT_NE(dc, nullptr);
+    DOCINFOW info{sizeof(DOCINFOW), u"proofs", nullptr, nullptr, 0};
+    if (c.beforeStartDoc) {
+      EXPECT_NE(ResetDCW(dc, &proof.dmPublic), nullptr);
+    }
+    const int jobId = StartDocW(dc, &info);
+    ASSERT_GT(jobId, 0);
+    if (!c.beforeStartDoc) {
+      EXPECT_NE(ResetDCW(dc, &proof.dmPublic), nullptr);
+    }
+    if (c.copiesAgain) {
+      // Another change of copies in the same document asks no more.
+      proof.dmPublic.dmCopies = c.copiesAgain;
+      EXPECT_NE(ResetDCW(dc, &proof.dmPublic), nullptr);
+    }
+    EXPECT_EQ(shown, c.dialogs);
+    EXPECT_GT(StartPage(dc), 0);
+    EXPECT_GT(EndPage(dc), 0);
+    EXPECT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+    script.clear();
+    if (c.dialogs == 0) continue;
+    const auto bytes = vdplatform::ReadJobBytes(static_cast<DWORD>(jobId));
+    ASSERT_TRUE(bytes.has_value());
+    const std::string header = Header(std::string(bytes->begin(), bytes->end()));
+    EXPECT_NE(header.find("@PJL ZAVPROOF PASSWORD="), std::string::npos) << header;
+    EXPECT_NE(header.find("@PJL JOB NAME = \"Draft\"\n"), std::string::npos) << "the typed name survives";
+  }
+}
+
+TEST_F(DocumentEventsTest, JobDialogSelectsNothingIntoTheApplicationsDc) {
+  vdcore::DRIVER_DEVMODE dm = Default(Model(0));
+  dm.dmPrivate.wJobType = 2;
+  dm.dmPrivate.dwJobTypeOption = 0x1;
+  int shown = 0;
+  vdplatform::Machine().dialogActions.push_back([&shown](HWND dialog) {
+    ++shown;
+    vdplatform::Robot robot(dialog);
+    robot.Type(1112, u"Mine");
+    robot.Type(1121, u"1234");
+    robot.Ok();
+  });
+  HDC dc = CreateDCW(nullptr, Model(0).c_str(), nullptr, &dm.dmPublic);
+  ASSERT_NE(dc, nullptr);
+  LOGFONTW face = {};
+  face.lfHeight = -40;
+  std::memcpy(face.lfFaceName, u"Arial", sizeof u"Arial");
+  HFONT font = CreateFontIndirectW(&face);
+  ASSERT_NE(font, nullptr);
+  SelectObject(dc, font);
+  ASSERT_EQ(GetCurrentObject(dc, OBJ_FONT), font);
+  DOCINFOW info{sizeof(DOCINFOW), u"secure", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(dc, &info), 0);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), font) << "the application's font is still the DC's";
+  EXPECT_GT(StartPage(dc), 0);
+  EXPECT_GT(EndPage(dc), 0);
+  EXPECT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  DeleteObject(font);
 }
 
 TEST_F(DocumentEventsTest, StartPageWithoutTheSequenceRunsIt) {

@@ -111,6 +111,15 @@ std::u16string ComputerNameOr(const std::u16string& given) {
   return GetComputerNameW(name, &size) ? std::u16string(name) : std::u16string();
 }
 
+// 11000: the name typed in the job dialog for a proof or secure job.
+void SendTypedJobName(HDC hdc, const vdcore::DRIVER_DEVMODE& dm, bool japan) {
+  const vdcore::DEVMODE_PRIVATE& p = dm.dmPrivate;
+  if ((p.wJobType != 1 && p.wJobType != 2) || p.szJobName[0] == 0) return;
+  size_t chars = 0;
+  while (chars < std::size(p.szJobName) && p.szJobName[chars] != 0) ++chars;
+  SendText(hdc, kEscSecureJobName, AccountingText(std::u16string_view(p.szJobName, chars), japan));
+}
+
 void SendJobStrings(HANDLE printer, const PRINTER_INFO_2W& info, HDC hdc, DWORD jobId, const vdcore::DRIVER_DEVMODE& dm,
                     bool japan) {
   const auto job = ReadJobInfo1(printer, jobId);
@@ -118,14 +127,9 @@ void SendJobStrings(HANDLE printer, const PRINTER_INFO_2W& info, HDC hdc, DWORD 
   const std::u16string user = UserNameOr(JobRecordText(job, &JOB_INFO_1W::pUserName));
   const std::u16string machine = ComputerNameOr(JobRecordText(job, &JOB_INFO_1W::pMachineName));
 
-  const vdcore::DEVMODE_PRIVATE& p = dm.dmPrivate;
-  if ((p.wJobType == 1 || p.wJobType == 2) && p.szJobName[0] != 0) {
-    size_t chars = 0;
-    while (chars < std::size(p.szJobName) && p.szJobName[chars] != 0) ++chars;
-    SendText(hdc, kEscSecureJobName, AccountingText(std::u16string_view(p.szJobName, chars)));
-  }
-  SendText(hdc, kEscAccountJobName, AccountingText(document));
-  SendText(hdc, kEscAccountUserName, AccountingText(user));
+  SendTypedJobName(hdc, dm, japan);
+  SendText(hdc, kEscAccountJobName, AccountingText(document, japan));
+  SendText(hdc, kEscAccountUserName, AccountingText(user, japan));
   SendText(hdc, kEscDocumentName, JobInfoText(document, japan));
   SendText(hdc, kEscUserName, JobInfoText(user, japan));
   SendText(hdc, kEscComputerName, JobInfoText(BareComputerName(machine), japan));
@@ -447,6 +451,10 @@ DWORD QueryRendererJobId(HDC hdc) {
   DWORD jobId = 0;
   if (ExtEscape(hdc, kEscJobIdQuery, 0, nullptr, sizeof jobId, reinterpret_cast<LPSTR>(&jobId)) <= 0) return 0;
   return jobId;
+}
+
+void SendJobDialogName(HDC hdc, const vdcore::DRIVER_DEVMODE& dm) {
+  SendTypedJobName(hdc, dm, (ViewModel(dm).flags & vdcore::kFlagJapan) != 0);
 }
 
 bool RunJobStartSequence(HANDLE printer, const PRINTER_INFO_2W& info, HDC hdc, DWORD jobId,

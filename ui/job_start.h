@@ -44,6 +44,10 @@ size_t PackedDibSize(const BYTE* bytes, size_t available);
 // The renderer's job id (escape 11023), or 0.
 DWORD QueryRendererJobId(HDC hdc);
 
+// Sends the name typed in the job dialog (escape 11000) when `dm` is a proof or secure job with
+// a name: for a dialog that runs after the sequence (a reset during the document).
+void SendJobDialogName(HDC hdc, const vdcore::DRIVER_DEVMODE& dm);
+
 // Runs the sequence for job `jobId` on `hdc` with the DC's DEVMODE. False when the user
 // cancelled the job at the colour-sensor step.
 bool RunJobStartSequence(HANDLE printer, const PRINTER_INFO_2W& info, HDC hdc, DWORD jobId,

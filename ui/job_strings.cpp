@@ -26,11 +26,11 @@ bool IsControl(char16_t c) { return c < 0x20 || c == 0x7F; }
 
 }  // namespace
 
-std::string AccountingText(std::u16string_view text) {
+std::string AccountingText(std::u16string_view text, bool ansi) {
   std::string out;
   ForEachCharacter(text, kAccountingTextChars, [&](std::u16string_view c) {
     if (c.size() == 1 && IsControl(c[0]) && c[0] != u'\t') return false;
-    std::string bytes = c == u"\"" ? std::string(" ") : vdplatform::WideToMultiByte(c, CP_ACP);
+    std::string bytes = c == u"\"" ? std::string(" ") : vdplatform::WideToMultiByte(c, ansi ? CP_ACP : CP_UTF8);
     if (out.size() + bytes.size() > kAccountingTextBytes) return false;
     out += bytes;
     return true;

@@ -27,23 +27,28 @@ TEST_F(JobStringsTest, AccountingTextsAreCutOnWholeCharacters) {
   struct Case {
     const char* name;
     UINT codePage;
+    bool ansi;  // a Japanese model
     std::u16string in;
     std::string out;
   };
   const Case kCases[] = {
-      {"plain name", 1252, u"report.pdf", "report.pdf"},
-      {"quotes become spaces", 1252, u"say \"hi\"", "say  hi "},
-      {"ends at a control character", 1252, u"abc\ndef", "abc"},
-      {"TAB is kept", 1252, u"a\tb", "a\tb"},
-      {"Latin letters in the code page", 1252, u"caf\u00e9", "caf\xe9"},
-      {"80 bytes at most", 1252, Repeat(u"x", 100), Repeat("x", 80)},
-      {"double-byte characters fill 80 bytes", 932, Repeat(u"\u3042", 41), Repeat("\x82\xa0", 40)},
-      {"a lead byte is never left alone", 932, u"a" + Repeat(u"\u3042", 41), "a" + Repeat("\x82\xa0", 39)},
+      {"plain name", 1252, false, u"report.pdf", "report.pdf"},
+      {"quotes become spaces", 1252, false, u"say \"hi\"", "say  hi "},
+      {"ends at a control character", 1252, false, u"abc\ndef", "abc"},
+      {"TAB is kept", 1252, false, u"a\tb", "a\tb"},
+      {"Latin letters in UTF-8", 1252, false, u"caf\u00e9", "caf\xc3\xa9"},
+      {"the watermark-off mark whole in UTF-8", 1252, false, u"WM\u30aa\u30d5/doc", "WM\xe3\x82\xaa\xe3\x83\x95/doc"},
+      {"the watermark-off mark in code page 932", 932, true, u"WM\u30aa\u30d5/doc", "WM\x83\x49\x83\x74/doc"},
+      {"80 bytes at most", 1252, false, Repeat(u"x", 100), Repeat("x", 80)},
+      {"a UTF-8 sequence is never split", 1252, false, u"ab" + Repeat(u"\u3042", 30),
+       "ab" + Repeat("\xe3\x81\x82", 26)},
+      {"double-byte characters fill 80 bytes", 932, true, Repeat(u"\u3042", 41), Repeat("\x82\xa0", 40)},
+      {"a lead byte is never left alone", 932, true, u"a" + Repeat(u"\u3042", 41), "a" + Repeat("\x82\xa0", 39)},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     vdplatform::Machine().ansiCodePage = c.codePage;
-    EXPECT_EQ(AccountingText(c.in), c.out);
+    EXPECT_EQ(AccountingText(c.in, c.ansi), c.out);
   }
 }
 

@@ -328,6 +328,61 @@ TEST_F(ColorCacheTest, ManualColourAdjustmentsMoveLightnessAndSaturation) {
   EXPECT_LT(spread(dull), spread(vivid));
 }
 
+// A channel-curves record of the user's colour data: n points per curve, red, green, blue.
+COLORCACHEPARAMS WithCurves(std::vector<std::vector<uint8_t>> curves) {
+  COLORCACHEPARAMS params = ColourParams();
+  std::vector<uint8_t> record = {1, static_cast<uint8_t>(curves[0].size())};
+  for (const auto& curve : curves) record.insert(record.end(), curve.begin(), curve.end());
+  params.cbColorData = static_cast<DWORD>(record.size());
+  std::memcpy(params.ColorData, record.data(), record.size());
+  return params;
+}
+
+TEST_F(ColorCacheTest, UserColourDataReshapeTheSourceColours) {
+  const std::vector<uint8_t> plain = Image(ColourParams());
+  ASSERT_FALSE(plain.empty());
+  const std::vector<uint8_t> identity = {0, 255};
+
+  // Red taken away: white prints as cyan does without the data, and red as black.
+  const std::vector<uint8_t> noRed = Image(WithCurves({{0, 0}, identity, identity}));
+  ASSERT_FALSE(noRed.empty());
+  EXPECT_EQ(TranslateOne(noRed, {255, 255, 255}), TranslateOne(plain, {0, 255, 255}));
+  EXPECT_EQ(TranslateOne(noRed, {255, 0, 0}), TranslateOne(plain, {0, 0, 0}));
+  EXPECT_EQ(TranslateOne(noRed, {0, 0, 255}), TranslateOne(plain, {0, 0, 255})) << "blue had no red";
+
+  // A lifted curve (every channel: 0 -> 0, 128 -> 192, 255 -> 255) prints mid-grey lighter.
+  const std::vector<uint8_t> lifted = {0, 192, 255};
+  const std::vector<uint8_t> lighter = Image(WithCurves({lifted, lifted, lifted}));
+  ASSERT_FALSE(lighter.empty());
+  const Cmyk grey = TranslateOne(plain, {128, 128, 128}), lighterGrey = TranslateOne(lighter, {128, 128, 128});
+  EXPECT_LT(lighterGrey[0] + lighterGrey[1] + lighterGrey[2] + lighterGrey[3], grey[0] + grey[1] + grey[2] + grey[3]);
+  EXPECT_EQ(TranslateOne(lighter, {255, 255, 255}), (Cmyk{0, 0, 0, 0})) << "paper white stays white";
+  // The ink limit is the profile's, not that of the reshaped table.
+  EXPECT_EQ(Header(lighter).inkLimitTable[255], Header(plain).inkLimitTable[255]);
+
+  // Records that change nothing, and records this module does not read, leave the transform as
+  // without data.
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> record;
+  };
+  const Case kIgnored[] = {
+      {"identity curves", {1, 2, 0, 255, 0, 255, 0, 255}},
+      {"another kind", {2, 2, 0, 0, 0, 255, 0, 255}},
+      {"one point per curve", {1, 1, 0, 0, 0}},
+      {"a byte short", {1, 2, 0, 0, 0, 255, 0}},
+      {"a byte over", {1, 2, 0, 0, 0, 255, 0, 255, 7}},
+      {"the settings' checksum byte alone", {0x55}},
+  };
+  for (const Case& c : kIgnored) {
+    SCOPED_TRACE(c.name);
+    COLORCACHEPARAMS params = ColourParams();
+    params.cbColorData = static_cast<DWORD>(c.record.size());
+    std::memcpy(params.ColorData, c.record.data(), c.record.size());
+    EXPECT_EQ(Image(params), plain);
+  }
+}
+
 TEST_F(ColorCacheTest, PlainDeviceColourGeneratesBlackUnderGreys) {
   COLORCACHEPARAMS params = ColourParams();
   params.dwFlags = 0;

@@ -89,6 +89,12 @@ class BlackRamp {
   float lightness_[256];
 };
 
+// A grid node's channel value as the profile sees it: through the input curve, if any.
+float SourceValue(const SamplingOptions& options, int channel, uint32_t value) {
+  if (options.inputCurves) value = (*options.inputCurves)[static_cast<size_t>(channel)][value];
+  return value / 255.0f;
+}
+
 }  // namespace
 
 std::optional<ProfileSamples> SampleProfile(const std::vector<uint8_t>& profileBytes, const SamplingOptions& options) {
@@ -107,9 +113,9 @@ std::optional<ProfileSamples> SampleProfile(const std::vector<uint8_t>& profileB
   for (uint32_t r = 0, i = 0; r < g; ++r) {
     for (uint32_t gr = 0; gr < g; ++gr) {
       for (uint32_t b = 0; b < g; ++b, ++i) {
-        rgb[i * 3 + 0] = GridNodeValue(r, g) / 255.0f;
-        rgb[i * 3 + 1] = GridNodeValue(gr, g) / 255.0f;
-        rgb[i * 3 + 2] = GridNodeValue(b, g) / 255.0f;
+        rgb[i * 3 + 0] = SourceValue(options, 0, GridNodeValue(r, g));
+        rgb[i * 3 + 1] = SourceValue(options, 1, GridNodeValue(gr, g));
+        rgb[i * 3 + 2] = SourceValue(options, 2, GridNodeValue(b, g));
       }
     }
   }
@@ -139,7 +145,7 @@ std::optional<ProfileSamples> SampleProfile(const std::vector<uint8_t>& profileB
     // The grey nodes (the grid's diagonal) take black toner alone, as dark as the grey is.
     std::vector<float> lab(size_t{g} * 3), diagonal(size_t{g} * 3);
     for (uint32_t n = 0; n < g; ++n) {
-      for (int c = 0; c < 3; ++c) diagonal[n * 3 + c] = GridNodeValue(n, g) / 255.0f;
+      for (int c = 0; c < 3; ++c) diagonal[n * 3 + c] = SourceValue(options, c, GridNodeValue(n, g));
     }
     cmsDoTransform(transforms->rgbToLab.get(), diagonal.data(), lab.data(), static_cast<cmsUInt32Number>(g));
     const BlackRamp ramp(*transforms);
@@ -156,6 +162,13 @@ std::optional<ProfileSamples> SampleProfile(const std::vector<uint8_t>& profileB
 
   // The ink limit comes from the profile's own full-colour table, whatever the options.
   {
+    if (options.inputCurves) {
+      for (size_t i = 0; i < nodes; ++i) {
+        rgb[i * 3 + 0] = GridNodeValue(static_cast<uint32_t>(i / (size_t{g} * g)), g) / 255.0f;
+        rgb[i * 3 + 1] = GridNodeValue(static_cast<uint32_t>(i / g % g), g) / 255.0f;
+        rgb[i * 3 + 2] = GridNodeValue(static_cast<uint32_t>(i % g), g) / 255.0f;
+      }
+    }
     std::vector<float> full(nodes * 4);
     cmsDoTransform(transforms->rgbToCmyk.get(), rgb.data(), full.data(), static_cast<cmsUInt32Number>(nodes));
     for (size_t i = 0; i < nodes; ++i) {

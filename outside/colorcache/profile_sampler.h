@@ -27,6 +27,9 @@ struct SamplingOptions {
   BlackToner blackToner = BlackToner::kProfile;
   int32_t lightness = 0;   // -100..100: L* moved by lightness / 5
   int32_t saturation = 0;  // -100..100: chroma scaled by 1 + saturation / 200
+  // Red, green and blue input curves the source colours pass through first (the user's colour
+  // data); none: the colours as they are.
+  std::optional<std::array<std::array<uint8_t, 256>, 3>> inputCurves;
 };
 
 struct ProfileSamples {

@@ -6,8 +6,11 @@
 // complement table to C, M, Y (exact, since the complement is linear), with black generated
 // from the profile's grey and saturated-colour black, under-colour removal, and pure black for
 // full C + M + Y or full K. Black only: the table puts the lightness of greys (and, for a
-// monochrome job, of every colour) on black toner alone.
+// monochrome job, of every colour) on black toner alone. The user's colour data (channel
+// curves) reshape the source colours of the colour-matched table before the profile.
 #include "outside/colorcache/transform_design.h"
+
+#include "outside/colorcache/user_color_data.h"
 
 namespace vdcolorcache {
 namespace {
@@ -55,6 +58,7 @@ SamplingOptions SamplingOptionsFor(const TransformRequest& request) {
     options.lightness = request.adjust1;
     options.saturation = request.adjust2;
   }
+  options.inputCurves = ReadUserColorData(request.colorData);
   return options;
 }
 

@@ -19,7 +19,7 @@ constexpr ResolutionRow kResolutions[] = {
 bool KnownMode(uint32_t mode) { return mode == CCP_MODE_DIRECT || mode == CCP_MODE_RASTER_MULTICOLOR; }
 
 // Incremented whenever the tables built for a request change, so old cache files are rebuilt.
-constexpr uint32_t kBuilderVersion = 1;
+constexpr uint32_t kBuilderVersion = 2;
 
 void AppendWord(std::vector<uint8_t>& bytes, uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
