@@ -9,6 +9,7 @@
 #include "core/model_record.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/folders.h"
+#include "platform/kernel/handles.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/system_info.h"
 #include "platform/user/controls.h"
@@ -211,7 +212,8 @@ INT_PTR CALLBACK SettingNameDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
       InitialiseDialog(dialog, context, kNameTexts);
       SetWindowTextW(dialog, LanguageString(context->strings, kNameDialogTitle).c_str());
       SendDlgItemMessageW(dialog, kSettingName, EM_LIMITTEXT, 64, 0);
-      CheckDlgButton(dialog, kSettingKeepsFeed, context->workingPrivate->wDriverSetting_Pinfof ? BST_CHECKED : 0);
+      CheckDlgButton(dialog, kSettingKeepsFeed,
+                     context->workingPrivate->wDriverSetting_Pinfof ? BST_CHECKED : BST_UNCHECKED);
       return TRUE;
     }
     case WM_COMMAND: {

@@ -138,7 +138,9 @@ TEST_F(FeedOptionsTest, LongEdgeFeedOnlyForHandFedA3Models) {
         printer,
         [&](vdplatform::Robot& r) {
           shown = r.Visible(kFeedLongEdge);
-          if (shown) EXPECT_TRUE(r.Check(kFeedLongEdge, !(before.dmPrivate.wPaperFlags & 0x2)));
+          if (shown) {
+            EXPECT_TRUE(r.Check(kFeedLongEdge, !(before.dmPrivate.wPaperFlags & 0x2)));
+          }
           r.Ok();
         },
         [](vdplatform::Robot& r) {
