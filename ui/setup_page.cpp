@@ -21,6 +21,7 @@
 #include "ui/feed_options_dialog.h"
 #include "ui/installed_options.h"
 #include "ui/language_resources.h"
+#include "ui/layout_options_dialog.h"
 #include "ui/page_conventions.h"
 #include "ui/pages.h"
 #include "ui/process_state.h"
@@ -756,6 +757,14 @@ INT_PTR CALLBACK SetupDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lPa
       }
       if (code == BN_CLICKED && id == kSetupDeleteSetting) {
         OnDeleteSetting(page, context);
+        return TRUE;
+      }
+      if (code == BN_CLICKED && id == kSetupLayoutOptions) {
+        if (LanguageDialogBox(context->self, context->dialogs, kLayoutOptionsTemplate, page, LayoutOptionsDlgProc,
+                              reinterpret_cast<LPARAM>(context)) == IDOK) {
+          Refresh(page, context);
+          Changed(page, context);
+        }
         return TRUE;
       }
       if (code == BN_CLICKED && id == kSetupFeedOptions) {
