@@ -398,10 +398,12 @@ void OnSaveSetting(HWND page, SheetContext* context) {
     ShowSettingProblem(page, context, problem);
     return;
   }
+  FillDriverSetting(page, context);
   const LRESULT at =
       SendDlgItemMessageW(page, kSetupDriverSetting, CB_FINDSTRINGEXACT, 1, reinterpret_cast<LPARAM>(name.c_str()));
   p.wDriverSettingIndex = static_cast<SHORT>(at >= 2 ? at : 1);
-  FillDriverSetting(page, context);
+  SendDlgItemMessageW(page, kSetupDriverSetting, CB_SETCURSEL, static_cast<WPARAM>(p.wDriverSettingIndex), 0);
+  EnableControl(page, kSetupDeleteSetting, p.wDriverSettingIndex >= 2 && context->mayChange);
   NotifyChanged(page);
 }
 
