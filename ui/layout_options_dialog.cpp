@@ -99,6 +99,11 @@ int BitIndex(DWORD bits) {
 bool IsBooklet(const vdcore::DEVMODE_PRIVATE& p) { return p.dwFinishingMode == 1; }
 bool IsPoster(const vdcore::DEVMODE_PRIVATE& p) { return p.dwFinishingMode == 2; }
 
+// The binding-side entry of the N-up binding field: a side with the binding bit, else none.
+int ShownBindingSide(const vdcore::DEVMODE_PRIVATE& p) {
+  return (p.wBandArea_Nup & 0x10) ? std::clamp(p.wBandArea_Nup & 0xF, 0, 4) : 0;
+}
+
 void ShowFields(HWND dialog, SheetContext* context) {
   const vdcore::DEVMODE_PRIVATE& p = *context->workingPrivate;
   const UINT layout = IsBooklet(p) ? 1 : IsPoster(p) ? 2 : 0;
@@ -124,8 +129,7 @@ void ShowFields(HWND dialog, SheetContext* context) {
   Fill(dialog, kLayoutBorder, context, kFirstBorderString, 6, p.dwPageBorder);
   Fill(dialog, kLayoutPortraitOrder, context, kFirstOrderString, 4, BitIndex(p.dwPageOrder & 0xF));
   Fill(dialog, kLayoutLandscapeOrder, context, kFirstOrderString, 4, BitIndex((p.dwPageOrder >> 16) & 0xF));
-  const int side = (p.wBandArea_Nup & 0x10) ? std::clamp(p.wBandArea_Nup & 0xF, 0, 4) : 0;
-  Fill(dialog, kLayoutBindingSide, context, kFirstBindingString, kBindingSides, side);
+  Fill(dialog, kLayoutBindingSide, context, kFirstBindingString, kBindingSides, ShownBindingSide(p));
 
   const UINT signatures = (p.dwBookletFlags & kBookletTwoUp) ? kFirstTwoUpSignatureString : kFirstSignatureString;
   Fill(dialog, kLayoutSignature, context, signatures, 5, p.dwSignature < 0 ? 0 : p.dwSignature);
@@ -222,11 +226,12 @@ bool OnOk(HWND dialog, SheetContext* context) {
   const int portrait = std::clamp(Selection(dialog, kLayoutPortraitOrder), 0, 3);
   const int landscape = std::clamp(Selection(dialog, kLayoutLandscapeOrder), 0, 3);
   p.dwPageOrder = (1u << portrait) | (0x10000u << landscape);
+  // A side left as shown keeps the field as it is (a model default may hold a side without
+  // the binding bit, which the list shows as none).
   const int side = Selection(dialog, kLayoutBindingSide);
-  if (side == kBindingSides - 1) {
-    p.wBandArea_Nup = static_cast<SHORT>(0x10 | (p.wBandArea_Nup & 0xF));
-  } else {
-    p.wBandArea_Nup = static_cast<SHORT>(side <= 0 ? 0 : 0x10 + side);
+  if (side != ShownBindingSide(p)) {
+    const SHORT kept = static_cast<SHORT>(0x10 | (p.wBandArea_Nup & 0xF));
+    p.wBandArea_Nup = side == kBindingSides - 1 ? kept : static_cast<SHORT>(side <= 0 ? 0 : 0x10 + side);
   }
   p.wBandArea = p.wBandArea_Nup;
   p.wBandWidth_Nup = static_cast<SHORT>(bindingWidth);

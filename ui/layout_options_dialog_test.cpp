@@ -70,6 +70,21 @@ TEST_F(LayoutOptionsTest, NupFieldsOnOkAndRestoredOnCancel) {
   }
 }
 
+// OK with nothing touched changes nothing, the model's binding side without its bit included.
+TEST_F(LayoutOptionsTest, OkUntouchedKeepsTheFields) {
+  LONG answer = 0;
+  const vdcore::DRIVER_DEVMODE before = Silent(A4Printer(), DM_COPY, nullptr, &answer);
+  const SheetRun run = RunLayoutOptions([](vdplatform::Robot& r) { r.Ok(); });
+  const vdcore::DEVMODE_PRIVATE& p = run.out.dmPrivate;
+  const vdcore::DEVMODE_PRIVATE& b = before.dmPrivate;
+  EXPECT_EQ(p.wBandArea_Nup, b.wBandArea_Nup);
+  EXPECT_EQ(p.wBandArea, b.wBandArea);
+  EXPECT_EQ(p.wBandWidth_Nup, b.wBandWidth_Nup);
+  EXPECT_EQ(p.dwMultiPage, b.dwMultiPage);
+  EXPECT_EQ(p.dwPageBorder, b.dwPageBorder);
+  EXPECT_EQ(p.dwPageOrder, b.dwPageOrder);
+}
+
 // A width outside its range is refused at OK with the range in the person's unit; in U.S.
 // units the typed hundredths of an inch are stored as 0.1 mm.
 TEST_F(LayoutOptionsTest, BindingWidthRangeAndUnit) {
