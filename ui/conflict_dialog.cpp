@@ -115,6 +115,11 @@ INT_PTR CALLBACK ConflictDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         return TRUE;
       }
       return FALSE;
+    case WM_DESTROY:
+      if (const auto icon = reinterpret_cast<HICON>(SendDlgItemMessageW(dialog, kConflictIcon, STM_GETICON, 0, 0))) {
+        DestroyIcon(icon);
+      }
+      return FALSE;
     default:
       return FALSE;
   }

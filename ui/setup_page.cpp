@@ -17,8 +17,11 @@
 #include "platform/user/resource_images.h"
 #include "ui/conflict_dialog.h"
 #include "ui/display_names.h"
+#include "ui/driver_settings.h"
+#include "ui/feed_options_dialog.h"
 #include "ui/installed_options.h"
 #include "ui/language_resources.h"
+#include "ui/layout_options_dialog.h"
 #include "ui/page_conventions.h"
 #include "ui/pages.h"
 #include "ui/process_state.h"
@@ -84,6 +87,7 @@ constexpr UINT kFirstDuplexString = 4700;
 constexpr UINT kDriverSettingStrings[2] = {4400, 4401};  // the default and the modified setting
 constexpr UINT kWarningCaption = 3801;
 constexpr UINT kDirectPrinterWarning = 4117;
+constexpr UINT kDeleteSettingQuestion = 4119;
 constexpr int kFirstDuplexPicture = 119;
 constexpr int kPrinterPicture = 330;
 
@@ -228,8 +232,10 @@ bool MediaShown(SHORT code) {
   }
 }
 
-void FillMediaList(HWND page, SheetContext* context) {
-  ClearCombo(page, kSetupMedia);
+}  // namespace
+
+std::vector<SHORT> SetupMediaEntries(SheetContext* context) {
+  std::vector<SHORT> entries;
   const vdcore::MODEL_RECORD& record = context->model;
   const vdcore::MODEL_DESCRIPTION& model = record.Description;
   const int count = std::clamp<int>(model.wMediaTypeCount, 0, static_cast<int>(vdcore::kShortListCapacity));
@@ -238,9 +244,16 @@ void FillMediaList(HWND page, SheetContext* context) {
     const INT index = model.MediaTypeList[i];
     if (index < 0 || index >= stored) continue;
     const SHORT code = record.MediaRecords[index].wMediaCode;
-    if (!MediaShown(code)) continue;
-    AddItem(page, kSetupMedia, MediaDisplayName(code), code);
+    if (MediaShown(code)) entries.push_back(code);
   }
+  return entries;
+}
+
+namespace {
+
+void FillMediaList(HWND page, SheetContext* context) {
+  ClearCombo(page, kSetupMedia);
+  for (SHORT code : SetupMediaEntries(context)) AddItem(page, kSetupMedia, MediaDisplayName(code), code);
   const vdcore::DevmodeModel view = View(context);
   const vdcore::ModelFacts facts(view);
   const vdcore::PAPER_RECORD* paper = facts.Paper(context->working->dmPublic.dmPaperSize);
@@ -346,14 +359,87 @@ void FillSummaries(HWND page, SheetContext* context) {
   SetDlgItemTextW(page, kSetupSettingsSummary, (layout + u" / " + duplexName).c_str());
 }
 
+// The driver-setting combo: the two built-in entries, then the saved names of the index; item
+// data is the entry number. Delete works on saved names only.
 void FillDriverSetting(HWND page, SheetContext* context) {
-  if (SendDlgItemMessageW(page, kSetupDriverSetting, CB_GETCOUNT, 0, 0) > 0) return;
+  ClearCombo(page, kSetupDriverSetting);
   for (UINT string : kDriverSettingStrings) {
     AddItem(page, kSetupDriverSetting, LanguageString(context->strings, string), 0);
   }
-  const SHORT index = context->workingPrivate->wDriverSettingIndex;
-  SendDlgItemMessageW(page, kSetupDriverSetting, CB_SETCURSEL, index == 1 ? 1 : 0, 0);
-  EnableControl(page, kSetupDeleteSetting, false);
+  const DriverSettingIndex index = ReadDriverSettingIndex(context);
+  for (size_t i = 0; i < index.entries.size(); ++i) {
+    if (index.entries[i] > 2) AddItem(page, kSetupDriverSetting, index.names[i], index.entries[i]);
+  }
+  vdcore::DEVMODE_PRIVATE& p = *context->workingPrivate;
+  p.wDriverSettingCount = static_cast<SHORT>(index.count);
+  const LRESULT count = SendDlgItemMessageW(page, kSetupDriverSetting, CB_GETCOUNT, 0, 0);
+  if (p.wDriverSettingIndex < 0 || p.wDriverSettingIndex >= count) p.wDriverSettingIndex = 0;
+  SendDlgItemMessageW(page, kSetupDriverSetting, CB_SETCURSEL, static_cast<WPARAM>(p.wDriverSettingIndex), 0);
+  EnableControl(page, kSetupDeleteSetting, p.wDriverSettingIndex >= 2 && context->mayChange);
+}
+
+void ShowSettingProblem(HWND page, SheetContext* context, UINT problem) {
+  MessageBoxW(page, LanguageString(context->strings, problem).c_str(), nullptr, MB_OK | MB_ICONWARNING);
+}
+
+// Save: the name dialog, then the index and the setting file; the new name is selected.
+void OnSaveSetting(HWND page, SheetContext* context) {
+  vdcore::DEVMODE_PRIVATE& p = *context->workingPrivate;
+  if (p.wDriverSettingCount >= kMostDriverSettings) {
+    ShowSettingProblem(page, context, kSettingIndexFull);
+    return;
+  }
+  if (LanguageDialogBox(context->self, context->dialogs, kSettingNameTemplate, page, SettingNameDlgProc,
+                        reinterpret_cast<LPARAM>(context)) != IDOK) {
+    return;
+  }
+  const std::u16string name(p.szDriverSettingLabel);
+  if (const DriverSettingProblem problem = SaveDriverSetting(context, name); problem != kSettingOk) {
+    ShowSettingProblem(page, context, problem);
+    return;
+  }
+  FillDriverSetting(page, context);
+  const LRESULT at =
+      SendDlgItemMessageW(page, kSetupDriverSetting, CB_FINDSTRINGEXACT, 1, reinterpret_cast<LPARAM>(name.c_str()));
+  p.wDriverSettingIndex = static_cast<SHORT>(at >= 2 ? at : 1);
+  SendDlgItemMessageW(page, kSetupDriverSetting, CB_SETCURSEL, static_cast<WPARAM>(p.wDriverSettingIndex), 0);
+  EnableControl(page, kSetupDeleteSetting, p.wDriverSettingIndex >= 2 && context->mayChange);
+  NotifyChanged(page);
+}
+
+// Delete: after the person confirms, the selected saved name leaves the index; the changed
+// setting is selected.
+void OnDeleteSetting(HWND page, SheetContext* context) {
+  const LRESULT at = SendDlgItemMessageW(page, kSetupDriverSetting, CB_GETCURSEL, 0, 0);
+  if (at < 2) return;
+  const std::u16string caption = LanguageString(context->strings, kWarningCaption);
+  const std::u16string question = LanguageString(context->strings, kDeleteSettingQuestion);
+  if (MessageBoxW(page, question.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  WCHAR name[64] = {};
+  if (SendDlgItemMessageW(page, kSetupDriverSetting, CB_GETLBTEXTLEN, static_cast<WPARAM>(at), 0) >= 64) return;
+  SendDlgItemMessageW(page, kSetupDriverSetting, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(name));
+  if (!DeleteDriverSetting(context, name)) return;
+  context->workingPrivate->wDriverSettingIndex = 1;
+  FillDriverSetting(page, context);
+  NotifyChanged(page);
+}
+
+// Choosing an entry records it; the delete button follows.
+void OnChooseSetting(HWND page, SheetContext* context) {
+  const LRESULT at = SendDlgItemMessageW(page, kSetupDriverSetting, CB_GETCURSEL, 0, 0);
+  if (at < 0) return;
+  vdcore::DEVMODE_PRIVATE& p = *context->workingPrivate;
+  if (p.wDriverSettingIndex == at) return;
+  p.wDriverSettingIndex = static_cast<SHORT>(at);
+  WCHAR name[64] = {};
+  if (SendDlgItemMessageW(page, kSetupDriverSetting, CB_GETLBTEXTLEN, static_cast<WPARAM>(at), 0) < 32) {
+    SendDlgItemMessageW(page, kSetupDriverSetting, CB_GETLBTEXT, static_cast<WPARAM>(at),
+                        reinterpret_cast<LPARAM>(name));
+  }
+  std::copy(std::begin(name), std::begin(name) + 32, p.szDriverSettingLabel);
+  p.szDriverSettingLabel[31] = 0;
+  EnableControl(page, kSetupDeleteSetting, at >= 2 && context->mayChange);
+  NotifyChanged(page);
 }
 
 void Refresh(HWND page, SheetContext* context) {
@@ -372,6 +458,7 @@ void Changed(HWND page, SheetContext* context) {
   NotifyChanged(page);
   context->workingPrivate->wDriverSettingIndex = 1;
   SendDlgItemMessageW(page, kSetupDriverSetting, CB_SETCURSEL, 1, 0);
+  EnableControl(page, kSetupDeleteSetting, false);
 }
 
 int Check(HWND page, SheetContext* context, WORD kind, WORD value, const ConflictSettings& settings) {
@@ -647,6 +734,9 @@ INT_PTR CALLBACK SetupDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lPa
           case kSetupLayout:
             OnLayoutChange(page, context);
             return TRUE;
+          case kSetupDriverSetting:
+            OnChooseSetting(page, context);
+            return TRUE;
           default:
             break;
         }
@@ -661,6 +751,30 @@ INT_PTR CALLBACK SetupDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lPa
       }
       if (code == BN_CLICKED && id == kSetupDefaults) {
         OnDefaults(page, context);
+        return TRUE;
+      }
+      if (code == BN_CLICKED && id == kSetupSaveSetting) {
+        OnSaveSetting(page, context);
+        return TRUE;
+      }
+      if (code == BN_CLICKED && id == kSetupDeleteSetting) {
+        OnDeleteSetting(page, context);
+        return TRUE;
+      }
+      if (code == BN_CLICKED && id == kSetupLayoutOptions) {
+        if (LanguageDialogBox(context->self, context->dialogs, kLayoutOptionsTemplate, page, LayoutOptionsDlgProc,
+                              reinterpret_cast<LPARAM>(context)) == IDOK) {
+          Refresh(page, context);
+          Changed(page, context);
+        }
+        return TRUE;
+      }
+      if (code == BN_CLICKED && id == kSetupFeedOptions) {
+        if (LanguageDialogBox(context->self, context->dialogs, kFeedOptionsTemplate, page, FeedOptionsDlgProc,
+                              reinterpret_cast<LPARAM>(context)) == IDOK) {
+          Refresh(page, context);
+          Changed(page, context);
+        }
         return TRUE;
       }
       if (code == BN_CLICKED && id == kSetupAbout) {

@@ -47,6 +47,9 @@ enum FreeSizeControl : int { kFreeSizeWidth = 1910, kFreeSizeLength = 1911, kFre
 
 // The source entries the page lists for the context's model and DEVMODE, in list order.
 std::vector<SHORT> SetupSourceEntries(SheetContext* context);
+// The media codes the page lists, in the model's table order (some only when the settings file
+// asks for them).
+std::vector<SHORT> SetupMediaEntries(SheetContext* context);
 // The layout-combo entries (indexes of kLayoutEntries) offered.
 std::vector<size_t> SetupLayoutEntries(SheetContext* context);
 

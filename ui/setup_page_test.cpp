@@ -187,7 +187,7 @@ TEST_F(SetupPageTest, PicturesShowTheControls) {
   SetOption(u"DeviceOption", 0x08);
   std::optional<vdplatform::DialogPicture> page, conflict;
   POINT trayOrigin = {}, duplexOrigin = {};
-  RECT listRect = {};
+  RECT listRect = {}, iconRect = {};
   Script({[&](vdplatform::Robot& r) {
             const HWND pageWindow = r.Page();
             POINT origin = {0, 0};
@@ -205,6 +205,8 @@ TEST_F(SetupPageTest, PicturesShowTheControls) {
             conflict = vdplatform::RenderDialogPicture(r.window());
             GetWindowRect(r.Find(kConflictList), &listRect);
             MapWindowPoints(nullptr, r.window(), reinterpret_cast<POINT*>(&listRect), 2);
+            GetWindowRect(r.Find(kConflictIcon), &iconRect);
+            MapWindowPoints(nullptr, r.window(), reinterpret_cast<POINT*>(&iconRect), 2);
             r.Cancel();
           }});
   RunDocumentSheet(A4Printer(), DM_PROMPT | DM_COPY);
@@ -222,6 +224,11 @@ TEST_F(SetupPageTest, PicturesShowTheControls) {
     }
   }
   EXPECT_TRUE(text) << "the fix's row is drawn";
+  // The warning icon: yellow inside its triangle, the dialog's face where the icon is clear.
+  const int iconTop = iconRect.top + vdplatform::kPictureCaptionHeight;
+  EXPECT_EQ(conflict->At(iconRect.left + 8, iconTop + 24), 0xFFC107u);
+  EXPECT_EQ(conflict->At(iconRect.left + 16, iconTop + 15), 0x303030u) << "the exclamation mark";
+  EXPECT_EQ(conflict->At(iconRect.left + 2, iconTop + 3), vdplatform::kPictureFace) << "transparent corner";
 }
 
 }  // namespace

@@ -99,6 +99,8 @@ PHRASES = {
     4117: {'en': 'Booklet and poster printing need a printer that spools its jobs.',
            'de': 'Broschüren- und Posterdruck brauchen einen Drucker, der Aufträge spoolt.',
            'ja': '小冊子とポスター印刷には、スプールする設定のプリンターが必要です。'},
+    4119: {'en': 'Delete the selected driver setting?', 'de': 'Die gewählte Treibereinstellung löschen?',
+           'ja': '選択したドライバー設定を削除しますか?'},
     # Driver settings.
     4400: {'en': 'Default settings', 'de': 'Standardeinstellungen', 'ja': '標準設定'},
     4401: {'en': 'Modified settings', 'de': 'Geänderte Einstellungen', 'ja': '変更された設定'},
@@ -143,6 +145,85 @@ PHRASES = {
     9400: {'en': 'Width:', 'de': 'Breite:', 'ja': '幅:'},
     9401: {'en': 'Length:', 'de': 'Länge:', 'ja': '長さ:'},
     9402: {'en': 'VDRX printer driver', 'de': 'VDRX-Druckertreiber', 'ja': 'VDRXプリンタードライバー'},
+    # Layout options dialog: labels, borders, page orders, binding sides, signatures, poster
+    # sizes, the number error box and the unit of hundredths of an inch.
+    701: {'en': '1/100 in', 'de': '1/100 Zoll', 'ja': '1/100インチ'},
+    3804: {'en': 'Number error\n%s %s -- %s', 'de': 'Zahlenfehler\n%s %s -- %s', 'ja': '数値エラー\n%s %s -- %s'},
+    4302: {'en': 'Binding width:', 'de': 'Bundstegbreite:', 'ja': 'とじしろ幅:'},
+    4316: {'en': 'Overlap width:', 'de': 'Überlappungsbreite:', 'ja': '重なり幅:'},
+    4810: {'en': 'Pages per sheet:', 'de': 'Seiten pro Blatt:', 'ja': 'ページ数/枚:'},
+    4811: {'en': 'Page border:', 'de': 'Seitenrand:', 'ja': '枠線:'},
+    4812: {'en': 'Page order:', 'de': 'Seitenfolge:', 'ja': '配置順:'},
+    4813: {'en': 'Binding:', 'de': 'Bindung:', 'ja': 'とじ位置:'},
+    4814: {'en': 'Binding width:', 'de': 'Bundstegbreite:', 'ja': 'とじしろ幅:'},
+    4815: {'en': 'Signature:', 'de': 'Lage:', 'ja': '分冊:'},
+    4816: {'en': 'Two-up booklet', 'de': 'Zweifach-Broschüre', 'ja': '2アップ小冊子'},
+    4817: {'en': 'Bind on the right', 'de': 'Rechts binden', 'ja': '右とじ'},
+    4818: {'en': 'Binding margin', 'de': 'Bundsteg', 'ja': 'とじしろ'},
+    4819: {'en': 'Option 1', 'de': 'Option 1', 'ja': 'オプション1'},
+    4859: {'en': 'Option 2', 'de': 'Option 2', 'ja': 'オプション2'},
+    4860: {'en': 'Poster size:', 'de': 'Postergröße:', 'ja': 'ポスターサイズ:'},
+    4861: {'en': 'Registration marks', 'de': 'Passermarken', 'ja': 'トンボ'},
+    4862: {'en': 'Colour...', 'de': 'Farbe...', 'ja': '色...'},
+    4863: {'en': 'Overlap:', 'de': 'Überlappung:', 'ja': '重なり:'},
+    4820: {'en': 'None', 'de': 'Kein', 'ja': 'なし'},
+    4821: {'en': 'Thin line', 'de': 'Dünne Linie', 'ja': '細線'},
+    4822: {'en': 'Thick line', 'de': 'Dicke Linie', 'ja': '太線'},
+    4823: {'en': 'Dotted line', 'de': 'Punktierte Linie', 'ja': '点線'},
+    4824: {'en': 'Double line', 'de': 'Doppellinie', 'ja': '二重線'},
+    4825: {'en': 'Crop marks', 'de': 'Schnittmarken', 'ja': 'トンボ線'},
+    4830: {'en': 'Across, then down', 'de': 'Quer, dann abwärts', 'ja': '横方向、上から'},
+    4831: {'en': 'Down, then across', 'de': 'Abwärts, dann quer', 'ja': '縦方向、左から'},
+    4832: {'en': 'Across from the right, then down', 'de': 'Quer von rechts, dann abwärts', 'ja': '横方向、右から'},
+    4833: {'en': 'Down, then across from the right', 'de': 'Abwärts, dann quer von rechts', 'ja': '縦方向、右から'},
+    4840: {'en': 'None', 'de': 'Keine', 'ja': 'なし'},
+    4841: {'en': 'Left', 'de': 'Links', 'ja': '左'},
+    4842: {'en': 'Top', 'de': 'Oben', 'ja': '上'},
+    4843: {'en': 'Right', 'de': 'Rechts', 'ja': '右'},
+    4844: {'en': 'Bottom', 'de': 'Unten', 'ja': '下'},
+    4845: {'en': 'As the pages stand', 'de': 'Wie die Seiten stehen', 'ja': 'ページの向きに合わせる'},
+    4900: {'en': 'All pages in one', 'de': 'Alle Seiten in einer', 'ja': '分冊しない'},
+    4901: {'en': '1 sheet', 'de': '1 Blatt', 'ja': '1枚ごと'},
+    4902: {'en': '2 sheets', 'de': '2 Blätter', 'ja': '2枚ごと'},
+    4903: {'en': '3 sheets', 'de': '3 Blätter', 'ja': '3枚ごと'},
+    4904: {'en': '4 sheets', 'de': '4 Blätter', 'ja': '4枚ごと'},
+    4905: {'en': 'All pages in one (two-up)', 'de': 'Alle Seiten in einer (zweifach)', 'ja': '分冊しない(2アップ)'},
+    4906: {'en': '1 sheet (two-up)', 'de': '1 Blatt (zweifach)', 'ja': '1枚ごと(2アップ)'},
+    4907: {'en': '2 sheets (two-up)', 'de': '2 Blätter (zweifach)', 'ja': '2枚ごと(2アップ)'},
+    4908: {'en': '3 sheets (two-up)', 'de': '3 Blätter (zweifach)', 'ja': '3枚ごと(2アップ)'},
+    4909: {'en': '4 sheets (two-up)', 'de': '4 Blätter (zweifach)', 'ja': '4枚ごと(2アップ)'},
+    4950: {'en': '2 sheets', 'de': '2 Blätter', 'ja': '2枚'},
+    4951: {'en': '4 sheets (2 x 2)', 'de': '4 Blätter (2 x 2)', 'ja': '4枚(2 x 2)'},
+    4952: {'en': '9 sheets (3 x 3)', 'de': '9 Blätter (3 x 3)', 'ja': '9枚(3 x 3)'},
+    4953: {'en': 'Custom', 'de': 'Benutzerdefiniert', 'ja': 'カスタム'},
+    # Saved driver settings: the name dialog and its refusals.
+    10300: {'en': 'The name is too long: use at most 31 characters.',
+            'de': 'Der Name ist zu lang: höchstens 31 Zeichen.', 'ja': '名前が長すぎます。31文字以内にしてください。'},
+    10301: {'en': 'No more driver settings can be saved. Delete one first.',
+            'de': 'Es können keine weiteren Treibereinstellungen gespeichert werden. Löschen Sie zuerst eine.',
+            'ja': 'これ以上ドライバー設定を保存できません。先にいずれかを削除してください。'},
+    10302: {'en': 'A driver setting of this name exists already.',
+            'de': 'Eine Treibereinstellung dieses Namens gibt es schon.', 'ja': 'この名前のドライバー設定は既にあります。'},
+    10303: {'en': 'Enter a name.', 'de': 'Geben Sie einen Namen ein.', 'ja': '名前を入力してください。'},
+    10304: {'en': 'Save Driver Setting', 'de': 'Treibereinstellung speichern', 'ja': 'ドライバー設定の保存'},
+    10305: {'en': 'Restore the feed options too', 'de': 'Auch die Zufuhroptionen wiederherstellen',
+            'ja': '給紙オプションも復元する'},
+    10306: {'en': 'Name:', 'de': 'Name:', 'ja': '名前:'},
+    # Paper-feed options dialog.
+    9701: {'en': 'Feed Options', 'de': 'Zufuhroptionen', 'ja': '給紙オプション'},
+    9702: {'en': 'Fit to paper', 'de': 'An Papier anpassen', 'ja': '用紙に合わせる'},
+    9703: {'en': 'Print on:', 'de': 'Drucken auf:', 'ja': '出力用紙:'},
+    9704: {'en': 'Print a cover', 'de': 'Deckblatt drucken', 'ja': '表紙を印刷する'},
+    9705: {'en': 'Cover source:', 'de': 'Deckblattzufuhr:', 'ja': '表紙の給紙方法:'},
+    9706: {'en': 'Cover media:', 'de': 'Deckblattmedium:', 'ja': '表紙の用紙種類:'},
+    9707: {'en': 'Switch trays automatically', 'de': 'Fächer automatisch wechseln', 'ja': 'トレイを自動で切り替える'},
+    9708: {'en': 'Check the paper size', 'de': 'Papierformat prüfen', 'ja': '用紙サイズをチェックする'},
+    9709: {'en': 'Multipurpose tray is manual feed', 'de': 'Mehrzweckfach ist manuelle Zufuhr',
+           'ja': '手差しトレイを手差し給紙として使う'},
+    9710: {'en': 'Long-edge feed', 'de': 'Längsseitige Zufuhr', 'ja': '長辺給紙'},
+    9711: {'en': 'Use the paper size set at the tray', 'de': 'Am Fach eingestelltes Format verwenden',
+           'ja': 'トレイで設定した用紙サイズを使う'},
+    9712: {'en': 'User-defined paper...', 'de': 'Benutzerdefiniertes Papier...', 'ja': 'ユーザー定義用紙...'},
     # Paper types, selected as sources (codes 512 and up).
     9800: {'en': 'Plain Paper', 'de': 'Normalpapier', 'ja': '普通紙'},
     9801: {'en': 'Thick Paper 1', 'de': 'Dickes Papier 1', 'ja': '厚紙1'},
@@ -196,89 +277,157 @@ DIALOG_PHRASES = {
     1: {'en': 'VDRX settings dialogs (English)', 'de': 'VDRX-Einstellungsdialoge (Deutsch)', 'ja': 'VDRX設定ダイアログ(日本語)'},
 }
 
-# Window styles the templates use, by name (the resource scripts hold their sums).
-WS_TABSTOP, WS_VSCROLL, WS_POPUP, WS_CAPTION, WS_SYSMENU, WS_CHILD = 0x10000, 0x200000, 0x80000000, 0xC00000, 0x80000, 0x40000000
-DS_MODALFRAME, DS_CONTROL, DS_CENTER = 0x80, 0x400, 0x800
-BS_DEFPUSHBUTTON, BS_GROUPBOX = 0x1, 0x7
-CBS_DROPDOWNLIST, CBS_HASSTRINGS = 0x3, 0x200
-SS_ICON, SS_BITMAP, SS_ETCHEDFRAME = 0x3, 0xE, 0x12
-ES_AUTOHSCROLL, WS_EX_CLIENTEDGE = 0x80, 0x200
-LVS_REPORT, LVS_SINGLESEL = 0x1, 0x4
-PAGE = WS_CHILD | DS_CONTROL
-MODAL = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER
-LIST = WS_TABSTOP | WS_VSCROLL | CBS_HASSTRINGS | CBS_DROPDOWNLIST
-PUSH = WS_TABSTOP
-OK_BUTTON = WS_TABSTOP | BS_DEFPUSHBUTTON
-EDIT_BOX = WS_TABSTOP | ES_AUTOHSCROLL
+# Window styles the templates use, written by name (the resource compiler sums the flags). A
+# style is a tuple of flag names; an empty tuple writes no style.
+PAGE = ('WS_CHILD', 'DS_CONTROL')
+MODAL = ('WS_POPUP', 'WS_CAPTION', 'WS_SYSMENU', 'DS_MODALFRAME', 'DS_CENTER')
+LIST = ('WS_TABSTOP', 'WS_VSCROLL', 'CBS_HASSTRINGS', 'CBS_DROPDOWNLIST')
+PUSH = ('WS_TABSTOP',)
+CHECK = ('WS_TABSTOP', 'BS_AUTOCHECKBOX')
+RADIO = ('WS_TABSTOP', 'BS_AUTORADIOBUTTON')
+OK_BUTTON = ('WS_TABSTOP', 'BS_DEFPUSHBUTTON')
+EDIT_BOX = ('WS_TABSTOP', 'ES_AUTOHSCROLL')
+NUMBER_BOX = ('WS_TABSTOP', 'ES_AUTOHSCROLL', 'ES_NUMBER')
+GROUP = ('BS_GROUPBOX',)
+TEXT = ()
+BITMAP = ('SS_BITMAP',)
+ICON = ('SS_ICON',)
+FRAME = ('SS_ETCHEDFRAME',)
+REPORT = ('WS_TABSTOP', 'LVS_REPORT', 'LVS_SINGLESEL')
+SUNKEN = ('WS_EX_CLIENTEDGE',)
+
+
+def style_text(flags):
+    return '|'.join(flags) if flags else '0'
+
 
 # Dialog templates: identifier -> (caption phrase, width, height, style, controls). A control is
 # (id, class, text phrase or '', x, y, width, height, style[, extended style]); the texts of page
 # controls are filled from the string module when the page opens.
 DIALOGS = {
     100: ('Setup', 300, 230, PAGE, [
-        (111, 'STATIC', 'Paper size:', 8, 8, 130, 8, 0),
+        (111, 'STATIC', 'Paper size:', 8, 8, 130, 8, TEXT),
         (112, 'COMBOBOX', '', 8, 18, 130, 120, LIST),
-        (113, 'STATIC', 'Paper source:', 8, 36, 130, 8, 0),
+        (113, 'STATIC', 'Paper source:', 8, 36, 130, 8, TEXT),
         (114, 'COMBOBOX', '', 8, 46, 130, 120, LIST),
-        (115, 'STATIC', 'Media type:', 8, 64, 130, 8, 0),
+        (115, 'STATIC', 'Media type:', 8, 64, 130, 8, TEXT),
         (116, 'COMBOBOX', '', 8, 74, 130, 120, LIST),
         (117, 'BUTTON', 'Feed Options...', 8, 92, 130, 14, PUSH),
-        (120, 'STATIC', 'Layout:', 8, 112, 130, 8, 0),
+        (120, 'STATIC', 'Layout:', 8, 112, 130, 8, TEXT),
         (121, 'COMBOBOX', '', 8, 122, 130, 140, LIST),
         (122, 'BUTTON', 'Layout Options...', 8, 140, 130, 14, PUSH),
-        (130, 'STATIC', 'Two-sided printing:', 8, 160, 100, 8, 0),
+        (130, 'STATIC', 'Two-sided printing:', 8, 160, 100, 8, TEXT),
         (131, 'COMBOBOX', '', 8, 170, 100, 60, LIST),
-        (132, 'STATIC', '', 112, 160, 28, 28, SS_BITMAP),
+        (132, 'STATIC', '', 112, 160, 28, 28, BITMAP),
         (141, 'COMBOBOX', '', 8, 194, 130, 60, LIST),
         (142, 'BUTTON', 'Save...', 8, 210, 62, 14, PUSH),
         (143, 'BUTTON', 'Delete', 76, 210, 62, 14, PUSH),
-        (150, '"VdRegionPicture"', '', 146, 8, 96, 92, WS_TABSTOP),
-        (60, 'STATIC', '', 248, 8, 44, 34, SS_BITMAP),
-        (21, 'STATIC', 'Preview', 146, 104, 100, 8, 0),
-        (30, 'STATIC', '', 146, 114, 80, 60, SS_ETCHEDFRAME),
-        (31, 'STATIC', '', 146, 178, 146, 8, 0),
-        (33, 'STATIC', '', 146, 188, 146, 8, 0),
-        (6, 'STATIC', '', 146, 198, 146, 8, 0),
+        (150, '"VdRegionPicture"', '', 146, 8, 96, 92, PUSH),
+        (60, 'STATIC', '', 248, 8, 44, 34, BITMAP),
+        (21, 'STATIC', 'Preview', 146, 104, 100, 8, TEXT),
+        (30, 'STATIC', '', 146, 114, 80, 60, FRAME),
+        (31, 'STATIC', '', 146, 178, 146, 8, TEXT),
+        (33, 'STATIC', '', 146, 188, 146, 8, TEXT),
+        (6, 'STATIC', '', 146, 198, 146, 8, TEXT),
         (20, 'BUTTON', 'Defaults', 180, 210, 54, 14, PUSH),
         (442, 'BUTTON', 'About...', 238, 210, 54, 14, PUSH),
     ]),
     200: ('Job Options', 300, 230, PAGE, [
-        (201, 'BUTTON', 'Job Options', 8, 8, 284, 214, BS_GROUPBOX),
+        (201, 'BUTTON', 'Job Options', 8, 8, 284, 214, GROUP),
     ]),
     301: ('Color', 300, 230, PAGE, [
-        (302, 'BUTTON', 'Color', 8, 8, 284, 214, BS_GROUPBOX),
+        (302, 'BUTTON', 'Color', 8, 8, 284, 214, GROUP),
     ]),
     400: ('Device Options', 300, 230, PAGE, [
-        (401, 'BUTTON', 'Device Options', 8, 8, 284, 214, BS_GROUPBOX),
+        (401, 'BUTTON', 'Device Options', 8, 8, 284, 214, GROUP),
+    ]),
+    600: ('Feed Options', 240, 200, MODAL, [
+        (611, 'BUTTON', 'Fit to paper', 8, 8, 150, 10, CHECK),
+        (612, 'STATIC', 'Print on:', 20, 22, 60, 8, TEXT),
+        (613, 'COMBOBOX', '', 80, 20, 152, 120, LIST),
+        (621, 'BUTTON', 'Print a cover', 8, 40, 150, 10, CHECK),
+        (622, 'STATIC', 'Cover source:', 20, 54, 60, 8, TEXT),
+        (623, 'COMBOBOX', '', 80, 52, 152, 100, LIST),
+        (624, 'STATIC', 'Cover media:', 20, 70, 60, 8, TEXT),
+        (625, 'COMBOBOX', '', 80, 68, 152, 100, LIST),
+        (631, 'BUTTON', 'Switch trays automatically', 8, 88, 224, 10, CHECK),
+        (632, 'BUTTON', 'Check the paper size', 8, 100, 224, 10, CHECK),
+        (641, 'BUTTON', 'Multipurpose tray is manual feed', 8, 112, 224, 10, CHECK),
+        (642, 'BUTTON', 'Long-edge feed', 8, 124, 224, 10, CHECK),
+        (643, 'BUTTON', 'Use the paper size set at the tray', 8, 136, 224, 10, CHECK),
+        (650, 'BUTTON', 'User-defined paper...', 8, 152, 110, 14, PUSH),
+        (20, 'BUTTON', 'Defaults', 122, 152, 54, 14, PUSH),
+        (1, 'BUTTON', 'OK', 68, 178, 50, 14, OK_BUTTON),
+        (2, 'BUTTON', 'Cancel', 124, 178, 50, 14, PUSH),
+        (50, 'BUTTON', 'Help', 180, 178, 50, 14, PUSH),
+    ]),
+    700: ('Layout Options', 260, 200, MODAL, [
+        (720, 'STATIC', 'Pages per sheet:', 8, 10, 80, 8, TEXT),
+        (721, 'COMBOBOX', '', 90, 8, 80, 100, LIST),
+        (722, 'STATIC', 'Page border:', 8, 28, 80, 8, TEXT),
+        (723, 'COMBOBOX', '', 90, 26, 160, 100, LIST),
+        (726, 'STATIC', 'Page order:', 8, 46, 80, 8, TEXT),
+        (727, 'COMBOBOX', '', 90, 44, 160, 100, LIST),
+        (728, 'COMBOBOX', '', 90, 62, 160, 100, LIST),
+        (729, 'STATIC', 'Binding:', 8, 82, 80, 8, TEXT),
+        (730, 'COMBOBOX', '', 90, 80, 160, 100, LIST),
+        (741, 'STATIC', 'Signature:', 8, 10, 80, 8, TEXT),
+        (742, 'COMBOBOX', '', 90, 8, 160, 100, LIST),
+        (744, 'BUTTON', 'Two-up booklet', 8, 28, 160, 10, CHECK),
+        (745, 'BUTTON', 'Bind on the right', 8, 40, 160, 10, CHECK),
+        (746, 'BUTTON', 'Binding margin', 8, 52, 160, 10, CHECK),
+        (2746, 'BUTTON', 'Option 1', 8, 64, 160, 10, CHECK),
+        (2747, 'BUTTON', 'Option 2', 8, 76, 160, 10, CHECK),
+        (749, 'STATIC', 'Binding width:', 8, 102, 80, 8, TEXT),
+        (750, 'EDIT', '', 90, 100, 40, 12, NUMBER_BOX, SUNKEN),
+        (751, 'STATIC', 'mm', 134, 102, 60, 8, TEXT),
+        (760, 'STATIC', 'Poster size:', 8, 10, 80, 8, TEXT),
+        (761, 'COMBOBOX', '', 90, 8, 160, 100, LIST),
+        (763, 'BUTTON', 'Registration marks', 8, 30, 130, 10, CHECK),
+        (764, 'BUTTON', 'Colour...', 150, 28, 60, 14, PUSH),
+        (765, 'BUTTON', 'Overlap:', 8, 48, 80, 10, CHECK),
+        (766, 'EDIT', '', 90, 46, 40, 12, NUMBER_BOX, SUNKEN),
+        (767, 'STATIC', 'mm', 134, 48, 60, 8, TEXT),
+        (1, 'BUTTON', 'OK', 88, 178, 50, 14, OK_BUTTON),
+        (2, 'BUTTON', 'Cancel', 144, 178, 50, 14, PUSH),
+        (50, 'BUTTON', 'Help', 200, 178, 50, 14, PUSH),
     ]),
     1800: ('About', 180, 70, MODAL, [
-        (1801, 'STATIC', 'VDRX printer driver', 10, 12, 160, 8, 0),
+        (1801, 'STATIC', 'VDRX printer driver', 10, 12, 160, 8, TEXT),
         (1, 'BUTTON', 'OK', 65, 48, 50, 14, OK_BUTTON),
     ]),
     1900: ('Custom Size', 180, 80, MODAL, [
-        (1913, 'STATIC', 'Width:', 8, 10, 40, 8, 0),
-        (1910, 'EDIT', '', 50, 8, 50, 12, EDIT_BOX, WS_EX_CLIENTEDGE),
-        (1912, 'STATIC', 'mm', 104, 10, 30, 8, 0),
-        (1914, 'STATIC', 'Length:', 8, 28, 40, 8, 0),
-        (1911, 'EDIT', '', 50, 26, 50, 12, EDIT_BOX, WS_EX_CLIENTEDGE),
+        (1913, 'STATIC', 'Width:', 8, 10, 40, 8, TEXT),
+        (1910, 'EDIT', '', 50, 8, 50, 12, EDIT_BOX, SUNKEN),
+        (1912, 'STATIC', 'mm', 104, 10, 30, 8, TEXT),
+        (1914, 'STATIC', 'Length:', 8, 28, 40, 8, TEXT),
+        (1911, 'EDIT', '', 50, 26, 50, 12, EDIT_BOX, SUNKEN),
         (1, 'BUTTON', 'OK', 16, 58, 50, 14, OK_BUTTON),
         (2, 'BUTTON', 'Cancel', 70, 58, 50, 14, PUSH),
         (50, 'BUTTON', 'Help', 124, 58, 50, 14, PUSH),
     ]),
     1901: ('Custom Size (Wide)', 180, 80, MODAL, [
-        (1913, 'STATIC', 'Width:', 8, 10, 40, 8, 0),
-        (1910, 'EDIT', '', 50, 8, 50, 12, EDIT_BOX, WS_EX_CLIENTEDGE),
-        (1912, 'STATIC', 'mm', 104, 10, 30, 8, 0),
-        (1914, 'STATIC', 'Length:', 8, 28, 40, 8, 0),
-        (1911, 'EDIT', '', 50, 26, 50, 12, EDIT_BOX, WS_EX_CLIENTEDGE),
+        (1913, 'STATIC', 'Width:', 8, 10, 40, 8, TEXT),
+        (1910, 'EDIT', '', 50, 8, 50, 12, EDIT_BOX, SUNKEN),
+        (1912, 'STATIC', 'mm', 104, 10, 30, 8, TEXT),
+        (1914, 'STATIC', 'Length:', 8, 28, 40, 8, TEXT),
+        (1911, 'EDIT', '', 50, 26, 50, 12, EDIT_BOX, SUNKEN),
         (1, 'BUTTON', 'OK', 16, 58, 50, 14, OK_BUTTON),
         (2, 'BUTTON', 'Cancel', 70, 58, 50, 14, PUSH),
         (50, 'BUTTON', 'Help', 124, 58, 50, 14, PUSH),
     ]),
+    2100: ('Save Driver Setting', 200, 76, MODAL, [
+        (2110, 'STATIC', 'Name:', 8, 10, 40, 8, TEXT),
+        (2111, 'EDIT', '', 50, 8, 142, 12, EDIT_BOX, SUNKEN),
+        (2112, 'BUTTON', 'Restore the feed options too', 8, 28, 184, 10, CHECK),
+        (1, 'BUTTON', 'OK', 32, 54, 50, 14, OK_BUTTON),
+        (2, 'BUTTON', 'Cancel', 88, 54, 50, 14, PUSH),
+        (50, 'BUTTON', 'Help', 144, 54, 50, 14, PUSH),
+    ]),
     2200: ('Printer Settings', 260, 150, MODAL, [
-        (2202, 'STATIC', '', 8, 8, 20, 20, SS_ICON),
-        (2201, 'STATIC', '', 34, 8, 218, 24, 0),
-        (2203, '"SysListView32"', '', 8, 36, 244, 84, WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL, WS_EX_CLIENTEDGE),
+        (2202, 'STATIC', '', 8, 8, 22, 22, ICON),
+        (2201, 'STATIC', '', 36, 8, 216, 24, TEXT),
+        (2203, '"SysListView32"', '', 8, 36, 244, 84, REPORT, SUNKEN),
         (1, 'BUTTON', 'OK', 146, 128, 50, 14, OK_BUTTON),
         (2, 'BUTTON', 'Cancel', 202, 128, 50, 14, PUSH),
     ]),
@@ -299,11 +448,17 @@ TEMPLATE_TEXTS = {
     'Cancel': {'de': 'Abbrechen', 'ja': 'キャンセル'},
     'Help': {'de': 'Hilfe', 'ja': 'ヘルプ'},
     'Printer Settings': {'de': 'Druckereinstellungen', 'ja': 'プリンターの設定'},
+    'Feed Options': {'de': 'Zufuhroptionen', 'ja': '給紙オプション'},
+    'Defaults': {'de': 'Standard', 'ja': '標準に戻す'},
+    'Layout Options': {'de': 'Layoutoptionen', 'ja': 'レイアウトオプション'},
+    'Save Driver Setting': {'de': 'Treibereinstellung speichern', 'ja': 'ドライバー設定の保存'},
 }
 
 # Pictures drawn at build time (vdpictures): identifier -> file.
 BITMAPS = {i: f'tray{i}.bmp' for i in (321, 322, 324, 325, 391, 392, 393, 394, 401, 402, 403, 404, 411, 412, 413, 414)}
 BITMAPS.update({120: 'duplex120.bmp', 121: 'duplex121.bmp', 122: 'duplex122.bmp', 330: 'printer330.bmp'})
+# Icons drawn at build time: the warning icon of the conflict dialog.
+ICONS = {294: 'warning294.ico'}
 
 
 def translated(text, lang):
@@ -317,16 +472,18 @@ def dialog_lines(lang):
     for ident in sorted(DIALOGS):
         caption, width, height, style, controls = DIALOGS[ident]
         lines += [f'dialog {ident} {{', f'  caption {quoted(translated(caption, lang))}',
-                  f'  rect 0 0 {width} {height}', f'  style 0x{style:08X}', '  font 8 "Shell Dlg"']
+                  f'  rect 0 0 {width} {height}', f'  style {style_text(style)}', '  font 8 "Shell Dlg"']
         for control in controls:
             cid, cls, text, x, y, w, h, cstyle = control[:8]
-            line = f'  control {cid} {cls} {quoted(translated(text, lang))} {x} {y} {w} {h} 0x{cstyle:X}'
+            line = f'  control {cid} {cls} {quoted(translated(text, lang))} {x} {y} {w} {h} {style_text(cstyle)}'
             if len(control) > 8:
-                line += f' 0x{control[8]:X}'
+                line += f' {style_text(control[8])}'
             lines.append(line)
         lines.append('}')
     for ident in sorted(BITMAPS):
         lines.append(f'bitmap {ident} {quoted(BITMAPS[ident])}')
+    for ident in sorted(ICONS):
+        lines.append(f'icon {ident} {quoted(ICONS[ident])}')
     return lines
 
 
@@ -348,16 +505,16 @@ def job_details_dialog(ident, lang):
     return [f'dialog {ident} {{',
             f'  caption {t["title"]}',
             '  rect 0 0 180 96',
-            '  style 0x80C80080',
+            f'  style {style_text(MODAL[:4])}',
             '  font 8 "Shell Dlg"',
             f'  control 1111 STATIC {t["name"]} 7 9 60 8',
-            '  control 1112 EDIT "" 70 7 100 12 0x10080 0x200',
+            f'  control 1112 EDIT "" 70 7 100 12 {style_text(EDIT_BOX)} {style_text(SUNKEN)}',
             f'  control 1120 STATIC {t["pin"]} 7 27 60 8',
-            '  control 1121 EDIT "" 70 25 40 12 0x12080 0x200',
-            f'  control 1113 BUTTON {t["ask"]} 7 44 160 10 0x10003',
-            f'  control 2808 BUTTON {t["keep"]} 7 57 160 10 0x10003',
-            f'  control 1 BUTTON {t["ok"]} 65 75 50 14 0x10001',
-            f'  control 2 BUTTON {t["cancel"]} 120 75 50 14 0x10000',
+            f'  control 1121 EDIT "" 70 25 40 12 {style_text(NUMBER_BOX)} {style_text(SUNKEN)}',
+            f'  control 1113 BUTTON {t["ask"]} 7 44 160 10 {style_text(CHECK)}',
+            f'  control 2808 BUTTON {t["keep"]} 7 57 160 10 {style_text(CHECK)}',
+            f'  control 1 BUTTON {t["ok"]} 65 75 50 14 {style_text(OK_BUTTON)}',
+            f'  control 2 BUTTON {t["cancel"]} 120 75 50 14 {style_text(PUSH)}',
             '}']
 
 
@@ -397,7 +554,7 @@ def job_dialog_lines(lang):
 
 
 def quoted(text):
-    return '"' + text.replace('\\', '\\\\').replace('"', '\\"') + '"'
+    return '"' + text.replace('\\', '\\\\').replace('"', '\\"').replace('\n', '\\n') + '"'
 
 
 def write(name, description, language_id, phrases, lang, extra=()):

@@ -1,6 +1,7 @@
 // Draws the pictures of the settings dialogs as 24-bit BMP files at build time: the tray
 // pictures (every tray region filled by the same polygon test the Setup page clicks with, so a
-// click lands where the tray is drawn), the duplex pictures and the printer picture.
+// click lands where the tray is drawn), the duplex pictures and the printer picture; and the
+// warning icon as a 32-pixel ICO file with an alpha channel.
 //
 //     vdpictures OUTPUT_FOLDER
 #include <algorithm>
@@ -123,6 +124,65 @@ Canvas DuplexPicture(int duplex) {
   return canvas;
 }
 
+// The warning icon: a yellow triangle with a dark edge and an exclamation mark; pixels outside
+// the triangle are transparent (kTransparent).
+constexpr Colour kTransparent = 0xFF000000;
+constexpr Colour kWarningYellow = 0xFFC107;
+constexpr int kIconSize = 32;
+
+Canvas WarningIcon() {
+  Canvas canvas(kIconSize, kIconSize, kTransparent);
+  const vdui::tray::Point corners[] = {{16, 1}, {31, 29}, {0, 29}};
+  const vdui::tray::Polygon triangle = {corners, 3};
+  const vdui::tray::Point inner[] = {{16, 4}, {28, 27}, {3, 27}};
+  canvas.Region(triangle, kOutline);
+  canvas.Region({inner, 3}, kWarningYellow);
+  canvas.Fill(15, 10, 18, 21, kInk);
+  canvas.Fill(15, 23, 18, 26, kInk);
+  return canvas;
+}
+
+// An ICO file of one 32-bit image: the image's header (height doubled for the mask), the
+// colour rows bottom-up with alpha, then the one-bit mask (1 where transparent).
+bool WriteIcon(const Canvas& canvas, const std::filesystem::path& path) {
+  const int size = canvas.width;
+  const uint32_t colourBytes = static_cast<uint32_t>(size * size * 4);
+  const uint32_t maskRow = static_cast<uint32_t>(((size + 31) / 32) * 4);
+  const uint32_t imageBytes = 40 + colourBytes + maskRow * static_cast<uint32_t>(size);
+  std::vector<uint8_t> file(6 + 16 + imageBytes, 0);
+  auto put16 = [&](size_t at, uint32_t v) { file[at] = v & 0xFF, file[at + 1] = (v >> 8) & 0xFF; };
+  auto put32 = [&](size_t at, uint32_t v) { put16(at, v & 0xFFFF), put16(at + 2, v >> 16); };
+  put16(2, 1);  // an icon file
+  put16(4, 1);  // one image
+  file[6] = static_cast<uint8_t>(size), file[7] = static_cast<uint8_t>(size);
+  put16(10, 1);
+  put16(12, 32);
+  put32(14, imageBytes);
+  put32(18, 22);
+  const size_t image = 22;
+  put32(image, 40);
+  put32(image + 4, static_cast<uint32_t>(size));
+  put32(image + 8, static_cast<uint32_t>(size * 2));
+  put16(image + 12, 1);
+  put16(image + 14, 32);
+  put32(image + 20, colourBytes + maskRow * static_cast<uint32_t>(size));
+  for (int y = 0; y < size; ++y) {
+    uint8_t* row = file.data() + image + 40 + static_cast<size_t>((size - 1 - y) * size * 4);
+    uint8_t* mask = file.data() + image + 40 + colourBytes + static_cast<size_t>(size - 1 - y) * maskRow;
+    for (int x = 0; x < size; ++x) {
+      const Colour c = canvas.pixels[static_cast<size_t>(y * size + x)];
+      if (c == kTransparent) {
+        mask[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+        continue;
+      }
+      row[x * 4] = c & 0xFF, row[x * 4 + 1] = (c >> 8) & 0xFF, row[x * 4 + 2] = (c >> 16) & 0xFF, row[x * 4 + 3] = 0xFF;
+    }
+  }
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  return static_cast<bool>(out);
+}
+
 Canvas PrinterPicture() {
   Canvas canvas(64, 48, kBackground);
   canvas.Fill(6, 14, 58, 40, kBody);
@@ -156,6 +216,7 @@ int main(int argc, char** argv) {
     ok = DuplexPicture(duplex).Write(folder / ("duplex" + std::to_string(119 + duplex) + ".bmp")) && ok;
   }
   ok = PrinterPicture().Write(folder / "printer330.bmp") && ok;
+  ok = WriteIcon(WarningIcon(), folder / "warning294.ico") && ok;
   if (!ok) {
     std::fprintf(stderr, "vdpictures: cannot write into %s\n", argv[1]);
     return 1;

@@ -2,6 +2,7 @@
 // menu templates, bitmaps, icon groups and version records.
 #include "platform/resources/script_compiler.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,110 @@ constexpr DWORD kWsChildVisible = 0x50000000;      // WS_CHILD | WS_VISIBLE
 constexpr DWORD kDefaultDialogStyle = 0x80C80080;  // WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME
 constexpr DWORD kDsSetFont = 0x40;
 constexpr WORD kMfPopup = 0x10, kMfEnd = 0x80, kMfGrayed = 0x01, kMfDisabled = 0x02, kMfChecked = 0x08;
+
+// Style flags a script may name instead of writing their sum: window, dialog, button, edit,
+// static, combo box, list box and list view styles, and the extended window styles.
+struct NamedFlag {
+  const char* name;
+  DWORD value;
+};
+constexpr NamedFlag kNamedFlags[] = {
+    // name, value
+    {"WS_POPUP", 0x80000000},
+    {"WS_CHILD", 0x40000000},
+    {"WS_MINIMIZE", 0x20000000},
+    {"WS_VISIBLE", 0x10000000},
+    {"WS_DISABLED", 0x08000000},
+    {"WS_CLIPSIBLINGS", 0x04000000},
+    {"WS_CLIPCHILDREN", 0x02000000},
+    {"WS_MAXIMIZE", 0x01000000},
+    {"WS_CAPTION", 0x00C00000},
+    {"WS_BORDER", 0x00800000},
+    {"WS_DLGFRAME", 0x00400000},
+    {"WS_VSCROLL", 0x00200000},
+    {"WS_HSCROLL", 0x00100000},
+    {"WS_SYSMENU", 0x00080000},
+    {"WS_THICKFRAME", 0x00040000},
+    {"WS_GROUP", 0x00020000},
+    {"WS_TABSTOP", 0x00010000},
+    {"DS_SETFONT", 0x40},
+    {"DS_MODALFRAME", 0x80},
+    {"DS_SETFOREGROUND", 0x200},
+    {"DS_3DLOOK", 0x4},
+    {"DS_CONTROL", 0x400},
+    {"DS_CENTER", 0x800},
+    {"DS_CONTEXTHELP", 0x2000},
+    {"BS_PUSHBUTTON", 0x0},
+    {"BS_DEFPUSHBUTTON", 0x1},
+    {"BS_CHECKBOX", 0x2},
+    {"BS_AUTOCHECKBOX", 0x3},
+    {"BS_RADIOBUTTON", 0x4},
+    {"BS_3STATE", 0x5},
+    {"BS_AUTO3STATE", 0x6},
+    {"BS_GROUPBOX", 0x7},
+    {"BS_AUTORADIOBUTTON", 0x9},
+    {"BS_OWNERDRAW", 0xB},
+    {"BS_LEFTTEXT", 0x20},
+    {"BS_MULTILINE", 0x2000},
+    {"ES_LEFT", 0x0},
+    {"ES_CENTER", 0x1},
+    {"ES_RIGHT", 0x2},
+    {"ES_MULTILINE", 0x4},
+    {"ES_PASSWORD", 0x20},
+    {"ES_AUTOVSCROLL", 0x40},
+    {"ES_AUTOHSCROLL", 0x80},
+    {"ES_READONLY", 0x800},
+    {"ES_NUMBER", 0x2000},
+    {"SS_LEFT", 0x0},
+    {"SS_CENTER", 0x1},
+    {"SS_RIGHT", 0x2},
+    {"SS_ICON", 0x3},
+    {"SS_BLACKRECT", 0x4},
+    {"SS_WHITERECT", 0x6},
+    {"SS_BLACKFRAME", 0x7},
+    {"SS_OWNERDRAW", 0xD},
+    {"SS_BITMAP", 0xE},
+    {"SS_ETCHEDHORZ", 0x10},
+    {"SS_ETCHEDFRAME", 0x12},
+    {"SS_NOTIFY", 0x100},
+    {"SS_CENTERIMAGE", 0x200},
+    {"SS_SUNKEN", 0x1000},
+    {"CBS_SIMPLE", 0x1},
+    {"CBS_DROPDOWN", 0x2},
+    {"CBS_DROPDOWNLIST", 0x3},
+    {"CBS_OWNERDRAWFIXED", 0x10},
+    {"CBS_AUTOHSCROLL", 0x40},
+    {"CBS_SORT", 0x100},
+    {"CBS_HASSTRINGS", 0x200},
+    {"LBS_NOTIFY", 0x1},
+    {"LBS_SORT", 0x2},
+    {"LBS_OWNERDRAWFIXED", 0x10},
+    {"LBS_HASSTRINGS", 0x40},
+    {"LBS_NOINTEGRALHEIGHT", 0x100},
+    {"LVS_REPORT", 0x1},
+    {"LVS_SINGLESEL", 0x4},
+    {"LVS_SHOWSELALWAYS", 0x8},
+    {"LVS_NOSORTHEADER", 0x8000},
+    {"WS_EX_DLGMODALFRAME", 0x1},
+    {"WS_EX_TOPMOST", 0x8},
+    {"WS_EX_TRANSPARENT", 0x20},
+    {"WS_EX_CONTEXTHELP", 0x400},
+    {"WS_EX_CLIENTEDGE", 0x200},
+    {"WS_EX_STATICEDGE", 0x20000},
+    {"WS_EX_CONTROLPARENT", 0x10000},
+};
+
+// A word that is meant as a style: its first part is a flag-like name (capitals, then '_') or
+// a number, or it joins parts with '|'.
+bool LooksLikeStyle(const std::string& word) {
+  if (word.find('|') != std::string::npos) return true;
+  const size_t underscore = word.find('_');
+  if (underscore == std::string::npos || underscore == 0) return false;
+  for (size_t i = 0; i < underscore; ++i) {
+    if (!std::isupper(static_cast<unsigned char>(word[i]))) return false;
+  }
+  return true;
+}
 
 struct Token {
   enum Kind { kEnd, kWord, kNumber, kString, kOpen, kClose } kind = kEnd;
@@ -54,7 +159,8 @@ class Lexer {
     }
     token.text = std::string(text_.substr(start, at_ - start));
     const char first = token.text[0];
-    if (std::isdigit(static_cast<unsigned char>(first)) || first == '-') {
+    const bool joined = token.text.find('|') != std::string::npos;  // a style of several parts
+    if (!joined && (std::isdigit(static_cast<unsigned char>(first)) || first == '-')) {
       char* end = nullptr;
       token.number = std::strtoll(token.text.c_str(), &end, 0);
       if (*end != '\0') {
@@ -197,6 +303,39 @@ class Compiler {
     out = token_.number;
     return Advance();
   }
+  // A style: a number, or flag names and numbers joined by '|' ("WS_TABSTOP|CBS_DROPDOWNLIST").
+  bool Style(long long& out, const char* what) {
+    if (token_.kind == Token::kNumber) return Number(out, 0, 0xFFFFFFFFll, what);
+    if (token_.kind != Token::kWord) return Fail(std::string("expected ") + what);
+    unsigned long long sum = 0;
+    const std::string& word = token_.text;
+    size_t start = 0;
+    while (start <= word.size()) {
+      const size_t bar = std::min(word.find('|', start), word.size());
+      const std::string part = word.substr(start, bar - start);
+      if (part.empty()) return Fail("empty part in style '" + word + "'");
+      if (std::isdigit(static_cast<unsigned char>(part[0]))) {
+        char* end = nullptr;
+        const unsigned long long value = std::strtoull(part.c_str(), &end, 0);
+        if (*end != '\0' || value > 0xFFFFFFFFull) return Fail("bad number '" + part + "' in style '" + word + "'");
+        sum |= value;
+      } else {
+        const NamedFlag* found = nullptr;
+        for (const NamedFlag& flag : kNamedFlags) {
+          if (part == flag.name) found = &flag;
+        }
+        if (!found) return Fail("unknown style flag '" + part + "'");
+        sum |= found->value;
+      }
+      start = bar + 1;
+    }
+    out = static_cast<long long>(sum);
+    return Advance();
+  }
+  bool StyleFollows() const {
+    return token_.kind == Token::kNumber || (token_.kind == Token::kWord && LooksLikeStyle(token_.text));
+  }
+
   bool String(std::string& out, const char* what) {
     if (token_.kind != Token::kString) return Fail(std::string("expected ") + what);
     out = token_.text;
@@ -354,9 +493,9 @@ class Compiler {
       if (!Number(*field, -32768, 32767, "a control coordinate")) return false;
     }
     long long style = 0, exStyle = 0;
-    if (token_.kind == Token::kNumber) {
-      if (!Number(style, 0, 0xFFFFFFFFll, "a style")) return false;
-      if (token_.kind == Token::kNumber && !Number(exStyle, 0, 0xFFFFFFFFll, "an extended style")) return false;
+    if (StyleFollows()) {
+      if (!Style(style, "a style")) return false;
+      if (StyleFollows() && !Style(exStyle, "an extended style")) return false;
     }
     control.style = static_cast<DWORD>(style) | kWsChildVisible;
     control.exStyle = static_cast<DWORD>(exStyle);
@@ -383,10 +522,10 @@ class Compiler {
           if (!Number(v, -32768, 32767, "a dialog coordinate")) return false;
         }
       } else if (field == "style") {
-        if (!Number(value, 0, 0xFFFFFFFFll, "a style")) return false;
+        if (!Style(value, "a style")) return false;
         style = static_cast<DWORD>(value);
       } else if (field == "exstyle") {
-        if (!Number(value, 0, 0xFFFFFFFFll, "an extended style")) return false;
+        if (!Style(value, "an extended style")) return false;
         exStyle = static_cast<DWORD>(value);
       } else if (field == "font") {
         if (!Number(fontSize, 1, 0xFFFF, "a point size") || !String(fontFace, "a typeface")) return false;

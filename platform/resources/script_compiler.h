@@ -8,6 +8,7 @@
 //     caption "Title"  rect 0 0 200 100  style 0x80C80080  exstyle 0  font 8 "Shell Dlg"
 //     control 1 BUTTON "OK" 10 70 50 14 [style [exstyle]]   (class: BUTTON EDIT STATIC LISTBOX
 //   }                                                          SCROLLBAR COMBOBOX or "name")
+//   a style is a number or flag names joined by '|': WS_TABSTOP|CBS_DROPDOWNLIST|0x200
 //   menu 200 { popup "&File" { item 100 "&Open" [grayed|disabled|checked] separator } }
 //   bitmap 300 "logo.bmp"    icon 400 "printer.ico"    manifest 1 "app.manifest"
 //   version 1 { fileversion 1 0 0 0 productversion 1 0 0 0 value "CompanyName" "..." }

@@ -183,6 +183,56 @@ TEST(ResourceCompiler, BadScriptsNameTheLineAtFault) {
   }
 }
 
+// Styles written as flag names are the sums of their flags, for the dialog, a control's style
+// and its extended style; an unknown name fails at its line rather than being read as a field.
+TEST(ResourceCompiler, NamedStyleFlagsAreSummed) {
+  const struct {
+    const char* name;
+    const char* script;
+    uint32_t dialogStyle;  // with DS_SETFONT when a font is given
+    uint32_t controlStyle;
+    uint32_t controlExStyle;
+  } cases[] = {
+      {"names only",
+       "dialog 1 { style WS_POPUP|WS_CAPTION|DS_MODALFRAME\n"
+       " control 5 COMBOBOX \"\" 0 0 9 9 WS_TABSTOP|CBS_DROPDOWNLIST|CBS_HASSTRINGS WS_EX_CLIENTEDGE }",
+       0x80C00080, 0x50010203, 0x200},
+      {"names and numbers", "dialog 1 { style DS_CONTROL|0x40000000 control 5 STATIC \"\" 0 0 9 9 SS_BITMAP|0x100 }",
+       0x40000400, 0x5000010E, 0},
+      {"a single name, no extended style", "dialog 1 { style 0x80000000 control 5 BUTTON \"x\" 0 0 9 9 BS_GROUPBOX }",
+       0x80000000, 0x50000007, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result = CompileResourceScript(c.script, kTestData);
+    ASSERT_TRUE(result.container) << result.error;
+    const ResourceContainer container = *ResourceContainer::Parse(*result.container);
+    const ResourceEntry* entry = container.Find(ResourceKey::Number(VD_RT_DIALOG), ResourceKey::Number(1), 0x0409);
+    ASSERT_NE(entry, nullptr);
+    const std::span<const BYTE> d = entry->data;
+    EXPECT_EQ(U32(d, 0), c.dialogStyle);
+    size_t at = 22;
+    TextAt(d, at);  // caption
+    at = (at + 3) & ~size_t{3};
+    EXPECT_EQ(U32(d, at), c.controlStyle);
+    EXPECT_EQ(U32(d, at + 4), c.controlExStyle);
+  }
+  const struct {
+    const char* script;
+    const char* error;
+  } bad[] = {
+      {"dialog 1 {\n control 5 BUTTON \"x\" 0 0 9 9 WS_TABSTIP }", "line 2: unknown style flag 'WS_TABSTIP'"},
+      {"dialog 1 { style WS_CHILD||WS_GROUP }", "line 1: empty part in style"},
+      {"dialog 1 { style WS_CHILD|0x1FFFFFFFF }", "line 1: bad number '0x1FFFFFFFF'"},
+      {"dialog 1 { control 5 BUTTON \"x\" 0 0 9 9 BS_GROUPBOX|frob }", "unknown style flag 'frob'"},
+  };
+  for (const auto& c : bad) {
+    const auto result = CompileResourceScript(c.script, kTestData);
+    EXPECT_FALSE(result.container) << c.script;
+    EXPECT_NE(result.error.find(c.error), std::string::npos) << c.script << " -> " << result.error;
+  }
+}
+
 // Files the build generates lie in folders of their own: a name missing beside the script is
 // looked for there, in order, and the folder where it was found is the input recorded.
 TEST(ResourceCompiler, GeneratedFilesAreFoundInTheirFolders) {

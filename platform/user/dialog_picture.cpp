@@ -2,6 +2,8 @@
 #include "platform/user/dialog_picture.h"
 
 #include <algorithm>
+#include <cstring>
+#include <span>
 #include <map>
 #include <string>
 
@@ -176,6 +178,38 @@ void DrawButton(Painter& p, HWND window, const RECT& r, uint32_t text) {
   }
 }
 
+// An icon image of 24 or 32 bits (colour rows, then the mask that marks transparent pixels)
+// drawn at the control's corner; a 32-bit image's alpha decides too. False when the data is
+// not such an image.
+bool DrawIconImage(Painter& p, std::span<const BYTE> image, const RECT& r) {
+  if (image.size() < sizeof(BITMAPINFOHEADER)) return false;
+  BITMAPINFOHEADER header;
+  std::memcpy(&header, image.data(), sizeof header);
+  const int width = header.biWidth;
+  const int height = header.biHeight / 2;
+  const int bits = header.biBitCount;
+  if (header.biSize < sizeof header || width <= 0 || width > 256 || height <= 0 || height > 256 ||
+      (bits != 24 && bits != 32)) {
+    return false;
+  }
+  const size_t colourRow = (static_cast<size_t>(width) * (bits / 8) + 3) & ~size_t{3};
+  const size_t maskRow = ((static_cast<size_t>(width) + 31) / 32) * 4;
+  const size_t colours = header.biSize;
+  const size_t mask = colours + colourRow * static_cast<size_t>(height);
+  if (image.size() < mask + maskRow * static_cast<size_t>(height)) return false;
+  for (int y = 0; y < height; ++y) {
+    const size_t row = static_cast<size_t>(height - 1 - y);
+    for (int x = 0; x < width; ++x) {
+      const bool transparent = image[mask + row * maskRow + static_cast<size_t>(x / 8)] & (0x80 >> (x % 8));
+      const BYTE* pixel = image.data() + colours + row * colourRow + static_cast<size_t>(x) * (bits / 8);
+      if (transparent || (bits == 32 && pixel[3] < 0x80)) continue;
+      const uint32_t rgb = (static_cast<uint32_t>(pixel[2]) << 16) | (pixel[1] << 8) | pixel[0];
+      p.Fill(RECT{r.left + x, r.top + y, r.left + x + 1, r.top + y + 1}, rgb);
+    }
+  }
+  return true;
+}
+
 void DrawStatic(Painter& p, HWND window, const RECT& r, uint32_t text) {
   const DWORD type = Style(window) & SS_TYPEMASK;
   switch (type) {
@@ -196,7 +230,9 @@ void DrawStatic(Painter& p, HWND window, const RECT& r, uint32_t text) {
       return;
     }
     case SS_ICON:
-      p.Frame(r, kPictureBorder);
+      if (!DrawIconImage(p, ResourceIconData(static_cast<HICON>(ControlImage(window, nullptr))), r)) {
+        p.Frame(r, kPictureBorder);
+      }
       return;
     case SS_BLACKRECT:
       p.Fill(r, kPictureText);
