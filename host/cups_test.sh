@@ -31,6 +31,12 @@ check "one model's PPD is the one --all wrote" [ "$out" == "$(cat "$c23")" ]
 check "the duplex unit is an option that rules out two-sided printing" \
   grep -q '^\*UIConstraints: \*OptionDuplex False \*Duplex DuplexNoTumble$' "$c23"
 check "optional trays rule out their sources" grep -q '^\*UIConstraints: \*OptionTrays None \*InputSlot Tray2$' "$c23"
+for ppd in "$c23" "$c35"; do
+  check "$(basename "$ppd"): custom sizes within the model's limits" grep -q '^\*ParamCustomPageSize Width: 1 points ' "$ppd"
+  check "$(basename "$ppd"): paper types as sources" grep -q '^\*InputSlot TypePlain/' "$ppd"
+done
+check "the finisher's punching follows its kind" grep -q '^\*Finishing PunchLeft/Punch 3 Holes, Left Edge' "$c35"
+check "finishing needs the finisher" grep -q '^\*UIConstraints: \*OptionFinisher False \*Finishing Staple$' "$c35"
 
 # A private filter folder: CUPS's filters, and ours run in the test's root.
 serverbin="$work/serverbin"
@@ -67,15 +73,30 @@ through() {
     "$work/two.pdf" >"$prn" 2>"$work/filter.err"
 }
 
-# Case table: name, PPD, options, what the decoded page setup shows, inks on the pages.
+# ink_quarter PAGE: the quarter of the raster the page's ink area is centred in ("left top",
+# "right bottom" ...), from the decode output in $out.
+ink_quarter() {
+  local area
+  area=$(sed -nE "s/^page $1 at .*; ink area x ([0-9]+)%\.\.([0-9]+)%, y ([0-9]+)%\.\.([0-9]+)%.*/\1 \2 \3 \4/p" <<<"$out")
+  [ -n "$area" ] || return
+  read -r l r t b <<<"$area"
+  echo "$([ $((l + r)) -lt 100 ] && echo left || echo right) $([ $((t + b)) -lt 100 ] && echo top || echo bottom)"
+}
+opposite() { sed 's/left/L/;s/right/left/;s/L/right/;s/top/T/;s/bottom/top/;s/T/bottom/' <<<"$1"; }
+
+# Case table: name, PPD, options, what the decoded page setup shows, inks on the pages, and
+# job settings the filter must ask the driver for (its DEBUG line).
 cases=(
-  "C2300 A4 colour 300 dpi|$c23|PageSize=A4 Resolution=300dpi ColorModel=RGB|paper A4|C M Y K"
-  "C2300 Letter mono long-edge duplex|$c23|PageSize=Letter Resolution=300dpi ColorModel=Gray OptionDuplex=True Duplex=DuplexNoTumble|paper Letter|K"
-  "C3500 A3 colour short-edge duplex|$c35|PageSize=A3 ColorModel=RGB Duplex=DuplexTumble|paper A3|C M Y K"
-  "C3500 A4 mono|$c35|PageSize=A4 ColorModel=Gray|paper A4|K"
+  "C2300 A4 colour 300 dpi|$c23|PageSize=A4 Resolution=300dpi ColorModel=RGB|paper A4|C M Y K|"
+  "C2300 Letter mono long-edge duplex|$c23|PageSize=Letter Resolution=300dpi ColorModel=Gray OptionDuplex=True Duplex=DuplexNoTumble|paper Letter|K|"
+  "C3500 A3 colour short-edge duplex|$c35|PageSize=A3 ColorModel=RGB Duplex=DuplexTumble|paper A3|C M Y K|"
+  "C3500 A4 mono|$c35|PageSize=A4 ColorModel=Gray|paper A4|K|"
+  "C2300 custom 150 x 200 mm|$c23|PageSize=Custom.150x200mm Resolution=300dpi ColorModel=Gray|(150 x 200 mm)|K|dmPaperSize=256 dmPaperWidth=1500 dmPaperLength=2000"
+  "C3500 stapled into finisher tray 1 from plain paper|$c35|PageSize=A4 ColorModel=Gray InputSlot=TypePlain OutputBin=FinisherTray1 Finishing=Staple|paper A4|K|dmDefaultSource=512 wOutputBin=17 dwFinishing=1"
+  "C3500 punched at the top|$c35|PageSize=A4 ColorModel=Gray Finishing=PunchTop|paper A4|K|dwFinishing=2097152"
 )
 for row in "${cases[@]}"; do
-  IFS='|' read -r name ppd options paper inks <<<"$row"
+  IFS='|' read -r name ppd options paper inks settings <<<"$row"
   prn="$work/case.prn"
   # shellcheck disable=SC2086
   if ! through "$ppd" "$prn" $options; then
@@ -83,6 +104,9 @@ for row in "${cases[@]}"; do
     failures=$((failures + 1)); continue
   fi
   check "$name: a PAGE line per page" [ "$(grep -c '^PAGE: [12] 1$' "$work/filter.err")" -eq 2 ]
+  for setting in $settings; do
+    check "$name: the filter asks for $setting" grep -Eq "^DEBUG: page settings:.* $setting( |,)" "$work/filter.err"
+  done
   expect "$name: decode" 0 "$vdrx" decode "$prn" || continue
   check "$name: $paper" grep -qi "$paper" <<<"$out"
   check "$name: two pages" has "$out" "2 pages (2 printed"
@@ -91,6 +115,14 @@ for row in "${cases[@]}"; do
       check "$name: duplex in the setup" has "$out" "duplex ON"
       check "$name: page 1 is a front" grep -Eq '^page 1 at .*, front, printed' <<<"$out"
       check "$name: page 2 is its back" grep -Eq '^page 2 at .*, back, printed' <<<"$out"
+      # Page 1's ink is at the top left of the PDF, page 2's at the bottom right: a long-edge
+      # back side is turned by 180 degrees against its front, so its ink lands in the same
+      # quarter of the raster as page 1's; a short-edge one keeps the opposite quarter.
+      q1=$(ink_quarter 1) q2=$(ink_quarter 2)
+      case "$options" in
+        *DuplexNoTumble*) check "$name: long edge turns the back side ($q1 $q2)" [ "${q1:-none}" = "$q2" ] ;;
+        *) check "$name: short edge keeps the back side upright ($q1 $q2)" [ "${q1:-none}" = "$(opposite "$q2")" ] ;;
+      esac
       ;;
     *) check "$name: one-sided" grep -Eq '^page 2 at .*, simplex, printed' <<<"$out" ;;
   esac
@@ -118,6 +150,14 @@ check "the filter alone prints the raster" [ $? -eq 0 ]
 head -c $(($(stat -c %s "$raster") / 2)) "$raster" >"$work/cut.ras"
 run_filter "$c23" "$work/cut.ras"
 refused "truncated raster" $? "the raster stream ends inside page"
+# A third page whose header is cut: the first header's first 900 bytes after the whole stream.
+{ cat "$raster"; tail -c +5 "$raster" | head -c 900; } >"$work/cut-header.ras"
+run_filter "$c23" "$work/cut-header.ras"
+refused "raster cut inside a page header" $? "cut or damaged inside the header of page 3"
+check "cut header: the pages before it were sent" [ "$(grep -c '^PAGE: ' "$work/alone.err")" -eq 2 ]
+if expect "cut header: decode accepts the stream" 0 "$vdrx" decode "$work/alone.prn"; then
+  check "cut header: the pages before it are whole" has "$out" "2 pages (2 printed"
+fi
 printf 'not a raster stream at all' >"$work/junk.ras"
 run_filter "$c23" "$work/junk.ras"
 refused "no raster stream" $? "no page\|no CUPS raster"

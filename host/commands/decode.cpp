@@ -2,6 +2,8 @@
 // the job header, each page setup, each page with its planes, blocks, end code and ink coverage;
 // optionally pictures of the pages (PNG) and of single planes (PNG or PBM). Stops at the first
 // framing fault with its byte offset and a non-zero exit.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -127,6 +129,22 @@ std::optional<std::string> ShowPage(std::span<const uint8_t> stream, const Page&
     coverage += part;
     planes.push_back(std::move(*plane));
   }
+  // Where the ink lies, in percent of the raster from its top left corner. The stream names no
+  // binding edge; a long-edge back side is sent turned by 180 degrees against its front, a
+  // short-edge one is not, and the ink area shows which.
+  uint32_t left = UINT32_MAX, top = UINT32_MAX, right = 0, bottom = 0;
+  for (const PlaneBitmap& plane : planes) {
+    if (plane.inkPixels == 0) continue;
+    left = std::min(left, plane.inkLeft), top = std::min(top, plane.inkTop);
+    right = std::max(right, plane.inkRight), bottom = std::max(bottom, plane.inkBottom);
+  }
+  if (left <= right && first.width > 0 && first.height > 0) {
+    auto percent = [](uint32_t at, uint32_t size) { return static_cast<int>(100.0 * at / size + 0.5); };
+    char part[80];
+    std::snprintf(part, sizeof part, "; ink area x %d%%..%d%%, y %d%%..%d%%", percent(left, first.width),
+                  percent(right + 1, first.width), percent(top, first.height), percent(bottom + 1, first.height));
+    coverage += part;
+  }
   std::printf("page %zu at byte %zu: setup %zu, media %s, %u plane%s %s, %s dpi, %u x %u, %s, %s (0x%02X)%s\n", number,
               page.offset, page.setup + 1, page.mediaName ? ("\"" + *page.mediaName + "\"").c_str() : "-",
               first.planeCount, first.planeCount == 1 ? "" : "s", first.jbig ? "JBIG" : "uncompressed",
@@ -225,7 +243,8 @@ const CommandRegistration kRegistration({
     "read a printer byte stream back: job, page setups, planes, ink; pictures of the pages",
     "Reads the PJL job wrapper and the Rastix commands of FILE and prints the job header, every\n"
     "page setup (paper, copies, duplex, resolution, source, media) and every page (planes with\n"
-    "their descriptors, plane codes and sides, block counts, end code, ink coverage per plane).\n"
+    "their descriptors, plane codes and sides, block counts, end code, ink coverage per plane and\n"
+    "the area the ink lies in: a long-edge back side is turned by 180 degrees against its front).\n"
     "Stops at the first framing fault with its byte offset and exit code 1.\n"
     "  --png DIR   one picture per printed page as toner looks on white paper (page-001.png ...);\n"
     "              600 x 1200 dpi pages are shown at their true aspect\n"
