@@ -69,14 +69,10 @@ constexpr SourceKeyword kSourceKeywords[] = {
 
 // Paper types, chosen as sources: code, InputSlot keyword, text.
 constexpr SourceKeyword kPaperTypeKeywords[] = {
-    {512, "TypePlain", "Any Tray with Plain Paper", 0},
-    {513, "TypeThick1", "Any Tray with Thick Paper 1", 0},
-    {514, "TypeThick2", "Any Tray with Thick Paper 2", 0},
-    {515, "TypeTransparency", "Any Tray with Transparencies", 0},
-    {516, "TypeEnvelope", "Any Tray with Envelopes", 0},
-    {517, "TypeLabels", "Any Tray with Labels", 0},
-    {518, "TypeCoated", "Any Tray with Coated Paper", 0},
-    {519, "TypeRecycled", "Any Tray with Recycled Paper", 0},
+    {512, "TypePlain", "Any Tray with Plain Paper", 0},    {513, "TypeThick1", "Any Tray with Thick Paper 1", 0},
+    {514, "TypeThick2", "Any Tray with Thick Paper 2", 0}, {515, "TypeTransparency", "Any Tray with Transparencies", 0},
+    {516, "TypeEnvelope", "Any Tray with Envelopes", 0},   {517, "TypeLabels", "Any Tray with Labels", 0},
+    {518, "TypeCoated", "Any Tray with Coated Paper", 0},  {519, "TypeRecycled", "Any Tray with Recycled Paper", 0},
     {520, "TypePostcard", "Any Tray with Postcards", 0},
 };
 
@@ -209,7 +205,8 @@ std::optional<PpdModel> DescribeModel(const vdcore::MODEL_RECORD& record, const 
   }
   if (!model.sources.empty() && model.defaultSource.empty()) model.defaultSource = model.sources.front().keyword;
   // Paper types select a tray by the paper loaded in it.
-  const size_t typeCount = std::min<size_t>(std::max<SHORT>(description.wPaperTypeCount, 0), vdcore::kShortListCapacity);
+  const size_t typeCount =
+      std::min<size_t>(std::max<SHORT>(description.wPaperTypeCount, 0), vdcore::kShortListCapacity);
   for (size_t i = 0; i < typeCount; ++i) {
     for (const SourceKeyword& known : kPaperTypeKeywords) {
       if (known.code != description.PaperTypeList[i]) continue;

@@ -25,8 +25,8 @@ struct PpdChoice {
   INT code = 0;  // source code (dmDefaultSource), media code (wMediaType), output bin or finishing value
   std::string keyword;
   std::string text;
-  int optionalTraysNeeded = 0;  // sources: how many optional trays must be installed
-  bool needsFinisher = false;   // output bins and finishing: only with the finisher installed
+  int optionalTraysNeeded = 0;   // sources: how many optional trays must be installed
+  bool needsFinisher = false;    // output bins and finishing: only with the finisher installed
   bool withoutFinisher = false;  // output bins: only without it
 };
 
@@ -45,7 +45,7 @@ struct PpdModel {
   std::vector<PpdPaper> papers;
   std::string defaultPaper;
   std::optional<PpdCustomSize> customSize;  // nothing: the model takes no custom size
-  std::vector<PpdChoice> sources;  // trays first, then the paper types (512 and up), chosen as sources
+  std::vector<PpdChoice> sources;           // trays first, then the paper types (512 and up), chosen as sources
   std::string defaultSource;
   std::vector<PpdChoice> media;
   std::string defaultMedia;

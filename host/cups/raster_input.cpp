@@ -71,6 +71,8 @@ RasterInput::Next RasterInput::NextHeader(cups_page_header2_t& header) {
   return delivered_ == before ? Next::kEnd : Next::kDamaged;
 }
 
-bool RasterInput::ReadRows(uint8_t* rows, unsigned bytes) { return cupsRasterReadPixels(raster_, rows, bytes) == bytes; }
+bool RasterInput::ReadRows(uint8_t* rows, unsigned bytes) {
+  return cupsRasterReadPixels(raster_, rows, bytes) == bytes;
+}
 
 }  // namespace vdrx::cups

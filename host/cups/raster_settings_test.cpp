@@ -29,6 +29,19 @@ PpdModel SmallModel() {
   return model;
 }
 
+cups_page_header2_t Header(unsigned width, unsigned length, cups_cspace_t space = CUPS_CSPACE_RGB,
+                           const char* name = "") {
+  cups_page_header2_t header;
+  std::memset(&header, 0, sizeof header);
+  header.PageSize[0] = width, header.PageSize[1] = length;
+  header.HWResolution[0] = header.HWResolution[1] = 300;
+  header.cupsColorSpace = space;
+  header.cupsBitsPerColor = 8;
+  header.cupsColorOrder = CUPS_ORDER_CHUNKED;
+  std::strncpy(header.cupsPageSizeName, name, sizeof header.cupsPageSizeName - 1);
+  return header;
+}
+
 // An A3 model with a finisher (3-hole punch), paper types and custom sizes from 100 x 148 mm to
 // 297 x 900 mm.
 PpdModel FinisherModel() {
@@ -52,19 +65,6 @@ PpdModel FinisherModel() {
 cups_page_header2_t CustomHeader(float width, float length) {
   cups_page_header2_t header = Header(static_cast<unsigned>(width + 0.5f), static_cast<unsigned>(length + 0.5f));
   header.cupsPageSize[0] = width, header.cupsPageSize[1] = length;
-  return header;
-}
-
-cups_page_header2_t Header(unsigned width, unsigned length, cups_cspace_t space = CUPS_CSPACE_RGB,
-                           const char* name = "") {
-  cups_page_header2_t header;
-  std::memset(&header, 0, sizeof header);
-  header.PageSize[0] = width, header.PageSize[1] = length;
-  header.HWResolution[0] = header.HWResolution[1] = 300;
-  header.cupsColorSpace = space;
-  header.cupsBitsPerColor = 8;
-  header.cupsColorOrder = CUPS_ORDER_CHUNKED;
-  std::strncpy(header.cupsPageSizeName, name, sizeof header.cupsPageSizeName - 1);
   return header;
 }
 
@@ -188,7 +188,10 @@ TEST(RasterSettings, CustomSizesPaperTypesBinsAndFinishingReachTheDevmode) {
        CustomHeader(566.929f, 425.197f),
        {},
        {{"dmPaperSize", "256"}, {"dmPaperWidth", "1500"}, {"dmPaperLength", "2000"}, {"dmOrientation", "2"}}},
-      {"smallest custom size", CustomHeader(283.46f, 419.53f), {}, {{"dmPaperWidth", "1000"}, {"dmPaperLength", "1480"}}},
+      {"smallest custom size",
+       CustomHeader(283.46f, 419.53f),
+       {},
+       {{"dmPaperWidth", "1000"}, {"dmPaperLength", "1480"}}},
       {"a listed size stays that paper", Header(595, 842), {}, {{"dmPaperSize", "9"}}},
       {"paper type plain", Header(595, 842), {{"InputSlot", "TypePlain"}}, {{"dmDefaultSource", "512"}}},
       {"paper type recycled", Header(595, 842), {{"InputSlot", "TypeRecycled"}}, {{"dmDefaultSource", "519"}}},

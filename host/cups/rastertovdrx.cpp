@@ -151,7 +151,8 @@ bool DrawPage(cups::RasterInput& raster, const cups_page_header2_t& header, HDC 
 cups::JobChoices ReadChoices(ppd_file_t* ppd, int copies, int optionCount, cups_option_t* options) {
   cups::JobChoices choices;
   choices.copies = std::clamp(copies, 1, 999);
-  for (const char* keyword : {"InputSlot", "MediaType", "OutputBin", "Finishing", "OptionDuplex", "OptionFinisher", "OptionTrays"}) {
+  for (const char* keyword :
+       {"InputSlot", "MediaType", "OutputBin", "Finishing", "OptionDuplex", "OptionFinisher", "OptionTrays"}) {
     if (ppd_choice_t* choice = ppdFindMarkedChoice(ppd, keyword)) choices.marked[keyword] = choice->choice;
   }
   const char* collate = cupsGetOption("Collate", optionCount, options);

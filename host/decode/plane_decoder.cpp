@@ -31,7 +31,8 @@ struct LineSink {
     if (first < bitmap->rowBytes) {
       bitmap->inkTop = std::min(bitmap->inkTop, lines);
       bitmap->inkBottom = lines;
-      bitmap->inkLeft = std::min<uint32_t>(bitmap->inkLeft, static_cast<uint32_t>(first * 8) + std::countl_zero(line[first]));
+      bitmap->inkLeft =
+          std::min<uint32_t>(bitmap->inkLeft, static_cast<uint32_t>(first * 8) + std::countl_zero(line[first]));
       bitmap->inkRight =
           std::max<uint32_t>(bitmap->inkRight, static_cast<uint32_t>(last * 8 + 7) - std::countr_zero(line[last]));
     }
