@@ -133,6 +133,21 @@ for row in "${cases[@]}"; do
   [ "$inks" = K ] && check "$name: black alone" grep -Eq "^page 1 at .*, 1 plane JBIG" <<<"$out"
 done
 
+# Copies and collation reach the printer: collated copies as a quantity of whole sets (QTY),
+# uncollated ones as copies of each page (COPIES).
+for collate in True False; do
+  name="C2300 three copies, collate $collate"
+  if [ "$collate" = True ]; then want="copies 1 (QTY 3)"; else want="copies 3 (QTY 1)"; fi
+  if cupsfilter -e -c "$work/cups-files.conf" -p "$c23" -m printer/vdrx -n 3 -o Collate=$collate \
+    -o Resolution=300dpi -o ColorModel=Gray "$work/two.pdf" >"$work/copies.prn" 2>"$work/filter.err"; then
+    check "$name: PAGE lines count three copies" [ "$(grep -c '^PAGE: [12] 3$' "$work/filter.err")" -eq 2 ]
+    expect "$name: decode" 0 "$vdrx" decode "$work/copies.prn" && check "$name: $want" has "$out" "$want"
+  else
+    echo "FAIL $name: cupsfilter failed"
+    failures=$((failures + 1))
+  fi
+done
+
 # The filter alone, on raster pages CUPS made: damaged input and unknown models are refused
 # with an ERROR: line and a non-zero exit; SIGTERM ends the document through AbortDoc.
 raster="$work/two.ras"
