@@ -74,10 +74,13 @@ through() {
 }
 
 # ink_quarter PAGE: the quarter of the raster the page's ink area is centred in ("left top",
-# "right bottom" ...), from the decode output in $out.
+# "right bottom" ...), from the decode output in $out: the magenta plane's where the page has
+# one (the page's drawing, not marks the driver adds in black), else the black plane's.
 ink_quarter() {
-  local area
-  area=$(sed -nE "s/^page $1 at .*; ink area x ([0-9]+)%\.\.([0-9]+)%, y ([0-9]+)%\.\.([0-9]+)%.*/\1 \2 \3 \4/p" <<<"$out")
+  local areas area
+  areas=$(awk -v page="$1" '/^page / { shown = ($2 == page) } shown && /^  ink areas: / { print; exit }' <<<"$out")
+  area=$(sed -nE 's/.* M x ([0-9]+)%\.\.([0-9]+)%, y ([0-9]+)%\.\.([0-9]+)%.*/\1 \2 \3 \4/p' <<<"$areas")
+  [ -n "$area" ] || area=$(sed -nE 's/.*K x ([0-9]+)%\.\.([0-9]+)%, y ([0-9]+)%\.\.([0-9]+)%.*/\1 \2 \3 \4/p' <<<"$areas")
   [ -n "$area" ] || return
   read -r l r t b <<<"$area"
   echo "$([ $((l + r)) -lt 100 ] && echo left || echo right) $([ $((t + b)) -lt 100 ] && echo top || echo bottom)"
@@ -92,8 +95,8 @@ cases=(
   "C3500 A3 colour short-edge duplex|$c35|PageSize=A3 ColorModel=RGB Duplex=DuplexTumble|paper A3|C M Y K|"
   "C3500 A4 mono|$c35|PageSize=A4 ColorModel=Gray|paper A4|K|"
   "C2300 custom 150 x 200 mm|$c23|PageSize=Custom.150x200mm Resolution=300dpi ColorModel=Gray|(150 x 200 mm)|K|dmPaperSize=256 dmPaperWidth=1500 dmPaperLength=2000"
-  "C3500 stapled into finisher tray 1 from plain paper|$c35|PageSize=A4 ColorModel=Gray InputSlot=TypePlain OutputBin=FinisherTray1 Finishing=Staple|paper A4|K|dmDefaultSource=512 wOutputBin=17 dwFinishing=1"
-  "C3500 punched at the top|$c35|PageSize=A4 ColorModel=Gray Finishing=PunchTop|paper A4|K|dwFinishing=2097152"
+  "C3500 stapled into finisher tray 2 from plain paper|$c35|PageSize=A4 ColorModel=Gray InputSlot=TypePlain OutputBin=FinisherTray2 Finishing=Staple|paper A4|K|dmDefaultSource=512 wOutputBin=18 dwFinishing=1"
+  "C3500 punched at the top into finisher tray 1|$c35|PageSize=A4 ColorModel=Gray OutputBin=FinisherTray1 Finishing=PunchTop|paper A4|K|wOutputBin=17 dwFinishing=2097152"
 )
 for row in "${cases[@]}"; do
   IFS='|' read -r name ppd options paper inks settings <<<"$row"

@@ -236,12 +236,14 @@ std::optional<PpdModel> DescribeModel(const vdcore::MODEL_RECORD& record, const 
     const INT left = (punch & 0x4) ? 0x1000000 : (punch & 0x2) ? 0x100000 : 0x10000;
     const INT top = left * 2;
     const std::string holes = (punch & 0x4) ? "4" : (punch & 0x2) ? "3" : "2";
+    // Finishing is done in the finisher trays only: staples in tray 2, top-edge holes in tray 1,
+    // left-edge holes in either.
     model.finishing = {
-        {0, "None", "Off", 0, false},
-        {1, "Staple", "Staple", 0, true},
-        {left | 1, "StaplePunchLeft", "Staple and Punch " + holes + " Holes, Left Edge", 0, true},
-        {left, "PunchLeft", "Punch " + holes + " Holes, Left Edge", 0, true},
-        {top, "PunchTop", "Punch " + holes + " Holes, Top Edge", 0, true},
+        {0, "None", "Off", 0, false, false, 0},
+        {1, "Staple", "Staple", 0, true, false, 0x2},
+        {left | 1, "StaplePunchLeft", "Staple and Punch " + holes + " Holes, Left Edge", 0, true, false, 0x2},
+        {left, "PunchLeft", "Punch " + holes + " Holes, Left Edge", 0, true, false, 0x3},
+        {top, "PunchTop", "Punch " + holes + " Holes, Top Edge", 0, true, false, 0x1},
     };
   }
 

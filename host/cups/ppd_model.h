@@ -28,6 +28,7 @@ struct PpdChoice {
   int optionalTraysNeeded = 0;   // sources: how many optional trays must be installed
   bool needsFinisher = false;    // output bins and finishing: only with the finisher installed
   bool withoutFinisher = false;  // output bins: only without it
+  int finisherTrays = 0;         // finishing: the finisher trays (bit 0 tray 1, bit 1 tray 2) it is done in
 };
 
 // The custom page sizes the model takes, in points, portrait.

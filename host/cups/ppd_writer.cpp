@@ -236,6 +236,12 @@ std::string WritePpd(const PpdModel& model) {
   }
   for (const PpdChoice& finishing : model.finishing) {
     if (finishing.needsFinisher) w.Constraint("*OptionFinisher False", "*Finishing " + finishing.keyword);
+    for (const PpdChoice& bin : model.outputBins) {
+      if (!finishing.needsFinisher) break;
+      const bool takes =
+          (bin.code == 17 && (finishing.finisherTrays & 0x1)) || (bin.code == 18 && (finishing.finisherTrays & 0x2));
+      if (!takes) w.Constraint("*Finishing " + finishing.keyword, "*OutputBin " + bin.keyword);
+    }
     // Punching along the left edge binds on the long edge, along the top on the short edge.
     if (!model.duplex) continue;
     if (finishing.keyword == "PunchLeft" || finishing.keyword == "StaplePunchLeft") {

@@ -53,12 +53,13 @@ PpdModel FinisherModel() {
   model.sources.push_back({519, "TypeRecycled", "Any Tray with Recycled Paper", 0});
   model.outputBins = {{0, "FaceDown", "Face Down", 0, false, false},
                       {1, "FaceUp", "Face Up", 0, false, true},
-                      {17, "FinisherTray1", "Finisher Tray 1", 0, true, false}};
-  model.finishing = {{0, "None", "Off", 0, false},
-                     {1, "Staple", "Staple", 0, true},
-                     {0x100001, "StaplePunchLeft", "Staple and Punch 3 Holes, Left Edge", 0, true},
-                     {0x100000, "PunchLeft", "Punch 3 Holes, Left Edge", 0, true},
-                     {0x200000, "PunchTop", "Punch 3 Holes, Top Edge", 0, true}};
+                      {17, "FinisherTray1", "Finisher Tray 1", 0, true, false},
+                      {18, "FinisherTray2", "Finisher Tray 2", 0, true, false}};
+  model.finishing = {{0, "None", "Off", 0, false, false, 0},
+                     {1, "Staple", "Staple", 0, true, false, 0x2},
+                     {0x100001, "StaplePunchLeft", "Staple and Punch 3 Holes, Left Edge", 0, true, false, 0x2},
+                     {0x100000, "PunchLeft", "Punch 3 Holes, Left Edge", 0, true, false, 0x3},
+                     {0x200000, "PunchTop", "Punch 3 Holes, Top Edge", 0, true, false, 0x1}};
   return model;
 }
 
@@ -184,10 +185,14 @@ TEST(RasterSettings, CustomSizesPaperTypesBinsAndFinishingReachTheDevmode) {
         {"dmPaperLength", "2000"},
         {"dmOrientation", "1"},
         {"dmFields", std::to_string(0x8F03 | 0x0C)}}},
-      {"custom size wider than long is a turned page",
+      {"custom size wider than the widest is a turned page",
+       CustomHeader(1000, 500),
+       {},
+       {{"dmPaperSize", "256"}, {"dmPaperWidth", "1764"}, {"dmPaperLength", "3528"}, {"dmOrientation", "2"}}},
+      {"custom size wider than long but within the widths stays upright",
        CustomHeader(566.929f, 425.197f),
        {},
-       {{"dmPaperSize", "256"}, {"dmPaperWidth", "1500"}, {"dmPaperLength", "2000"}, {"dmOrientation", "2"}}},
+       {{"dmPaperWidth", "2000"}, {"dmPaperLength", "1500"}, {"dmOrientation", "1"}}},
       {"smallest custom size",
        CustomHeader(283.46f, 419.53f),
        {},
@@ -258,10 +263,17 @@ TEST(PpdWriter, CustomSizesPaperTypesBinsAndFinishing) {
            "*UIConstraints: *OptionFinisher True *OutputBin FaceUp",
            "*UIConstraints: *Finishing PunchLeft *Duplex DuplexTumble",
            "*UIConstraints: *Finishing PunchTop *Duplex DuplexNoTumble",
+           "*UIConstraints: *Finishing Staple *OutputBin FinisherTray1",
+           "*UIConstraints: *Finishing PunchTop *OutputBin FinisherTray2",
+           "*UIConstraints: *Finishing PunchLeft *OutputBin FaceDown",
        }) {
     EXPECT_NE(ppd.find(std::string(line) + "\n"), std::string::npos) << line;
   }
-  EXPECT_EQ(ppd.find("*OptionFinisher False *Finishing None"), std::string::npos);
+  for (const char* allowed : {"*OptionFinisher False *Finishing None", "*Finishing PunchLeft *OutputBin FinisherTray1",
+                              "*Finishing PunchLeft *OutputBin FinisherTray2",
+                              "*Finishing Staple *OutputBin FinisherTray2", "*Finishing None *OutputBin"}) {
+    EXPECT_EQ(ppd.find(allowed), std::string::npos) << allowed;
+  }
   // Without custom sizes, bins or a finisher, none of it is offered.
   const std::string plain = WritePpd(SmallModel());
   for (const char* keyword : {"*CustomPageSize", "*OutputBin", "*Finishing"}) {
