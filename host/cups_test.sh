@@ -143,8 +143,13 @@ for collate in True False; do
   if [ "$collate" = True ]; then want="copies 1 (QTY 3)"; else want="copies 3 (QTY 1)"; fi
   if cupsfilter -e -c "$work/cups-files.conf" -p "$c23" -m printer/vdrx -n 3 -o Collate=$collate \
     -o Resolution=300dpi -o ColorModel=Gray "$work/two.pdf" >"$work/copies.prn" 2>"$work/filter.err"; then
-    check "$name: PAGE lines count three copies" [ "$(grep -c '^PAGE: [12] 3$' "$work/filter.err")" -eq 2 ]
-    expect "$name: decode" 0 "$vdrx" decode "$work/copies.prn" && check "$name: $want" has "$out" "$want"
+    check "$name: two PAGE lines of three copies" [ "$(grep -c '^PAGE: ' "$work/filter.err")" -eq 2 ] &&
+      check "$name: PAGE lines count three copies" [ "$(grep -c '^PAGE: [12] 3$' "$work/filter.err")" -eq 2 ]
+    if expect "$name: decode" 0 "$vdrx" decode "$work/copies.prn"; then
+      check "$name: $want" has "$out" "$want"
+      # The printer makes the copies: the document is sent once.
+      check "$name: the pages are sent once" has "$out" "2 pages (2 printed"
+    fi
   else
     echo "FAIL $name: cupsfilter failed"
     failures=$((failures + 1))

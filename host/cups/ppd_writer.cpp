@@ -202,6 +202,11 @@ std::string WritePpd(const PpdModel& model) {
     for (const PpdChoice& finishing : model.finishing) w.Choice("Finishing", finishing.keyword, finishing.text, "");
     w.CloseUi("Finishing");
   }
+  // The printer collates copies itself (the job's quantity of sets), so CUPS must not.
+  w.OpenUi("Collate", "Collate Copies", "Boolean", 20, "False");
+  w.Choice("Collate", "True", "On", "<</Collate true>>setpagedevice");
+  w.Choice("Collate", "False", "Off", "<</Collate false>>setpagedevice");
+  w.CloseUi("Collate");
   w.OpenUi("ColorModel", "Color Mode", "PickOne", 10, model.color ? "RGB" : "Gray");
   w.Choice("ColorModel", "Gray", "Grayscale", "<</cupsColorOrder 0/cupsColorSpace 0/cupsBitsPerColor 8>>setpagedevice");
   if (model.color) {

@@ -291,6 +291,7 @@ TEST(PpdWriter, InstallableOptionsRuleOutTheirChoices) {
            "*ImageableArea A4/A4: \"11.76 12.00 583.50 829.90\"",
            "*Resolution 300dpi/300 dpi: \"<</HWResolution[300 300]>>setpagedevice\"",
            "*DefaultResolution: 600dpi",
+           "*Collate True/On: \"<</Collate true>>setpagedevice\"",
        }) {
     EXPECT_NE(ppd.find(std::string(line) + "\n"), std::string::npos) << line;
   }
