@@ -31,6 +31,12 @@ check "one model's PPD is the one --all wrote" [ "$out" == "$(cat "$c23")" ]
 check "the duplex unit is an option that rules out two-sided printing" \
   grep -q '^\*UIConstraints: \*OptionDuplex False \*Duplex DuplexNoTumble$' "$c23"
 check "optional trays rule out their sources" grep -q '^\*UIConstraints: \*OptionTrays None \*InputSlot Tray2$' "$c23"
+for ppd in "$c23" "$c35"; do
+  check "$(basename "$ppd"): custom sizes within the model's limits" grep -q '^\*ParamCustomPageSize Width: 1 points ' "$ppd"
+  check "$(basename "$ppd"): paper types as sources" grep -q '^\*InputSlot TypePlain/' "$ppd"
+done
+check "the finisher's punching follows its kind" grep -q '^\*Finishing PunchLeft/Punch 3 Holes, Left Edge' "$c35"
+check "finishing needs the finisher" grep -q '^\*UIConstraints: \*OptionFinisher False \*Finishing Staple$' "$c35"
 
 # A private filter folder: CUPS's filters, and ours run in the test's root.
 serverbin="$work/serverbin"
@@ -67,15 +73,33 @@ through() {
     "$work/two.pdf" >"$prn" 2>"$work/filter.err"
 }
 
-# Case table: name, PPD, options, what the decoded page setup shows, inks on the pages.
+# ink_quarter PAGE: the quarter of the raster the page's ink area is centred in ("left top",
+# "right bottom" ...), from the decode output in $out: the magenta plane's where the page has
+# one (the page's drawing, not marks the driver adds in black), else the black plane's.
+ink_quarter() {
+  local areas area
+  areas=$(awk -v page="$1" '/^page / { shown = ($2 == page) } shown && /^  ink areas: / { print; exit }' <<<"$out")
+  area=$(sed -nE 's/.* M x ([0-9]+)%\.\.([0-9]+)%, y ([0-9]+)%\.\.([0-9]+)%.*/\1 \2 \3 \4/p' <<<"$areas")
+  [ -n "$area" ] || area=$(sed -nE 's/.*K x ([0-9]+)%\.\.([0-9]+)%, y ([0-9]+)%\.\.([0-9]+)%.*/\1 \2 \3 \4/p' <<<"$areas")
+  [ -n "$area" ] || return
+  read -r l r t b <<<"$area"
+  echo "$([ $((l + r)) -lt 100 ] && echo left || echo right) $([ $((t + b)) -lt 100 ] && echo top || echo bottom)"
+}
+opposite() { sed 's/left/L/;s/right/left/;s/L/right/;s/top/T/;s/bottom/top/;s/T/bottom/' <<<"$1"; }
+
+# Case table: name, PPD, options, what the decoded page setup shows, inks on the pages, and
+# job settings the filter must ask the driver for (its DEBUG line).
 cases=(
-  "C2300 A4 colour 300 dpi|$c23|PageSize=A4 Resolution=300dpi ColorModel=RGB|paper A4|C M Y K"
-  "C2300 Letter mono long-edge duplex|$c23|PageSize=Letter Resolution=300dpi ColorModel=Gray OptionDuplex=True Duplex=DuplexNoTumble|paper Letter|K"
-  "C3500 A3 colour short-edge duplex|$c35|PageSize=A3 ColorModel=RGB Duplex=DuplexTumble|paper A3|C M Y K"
-  "C3500 A4 mono|$c35|PageSize=A4 ColorModel=Gray|paper A4|K"
+  "C2300 A4 colour 300 dpi|$c23|PageSize=A4 Resolution=300dpi ColorModel=RGB|paper A4|C M Y K|"
+  "C2300 Letter mono long-edge duplex|$c23|PageSize=Letter Resolution=300dpi ColorModel=Gray OptionDuplex=True Duplex=DuplexNoTumble|paper Letter|K|"
+  "C3500 A3 colour short-edge duplex|$c35|PageSize=A3 ColorModel=RGB Duplex=DuplexTumble|paper A3|C M Y K|"
+  "C3500 A4 mono|$c35|PageSize=A4 ColorModel=Gray|paper A4|K|"
+  "C2300 custom 150 x 200 mm|$c23|PageSize=Custom.150x200mm Resolution=300dpi ColorModel=Gray|(150 x 200 mm)|K|dmPaperSize=256 dmPaperWidth=1500 dmPaperLength=2000"
+  "C3500 stapled into finisher tray 2 from plain paper|$c35|PageSize=A4 ColorModel=Gray InputSlot=TypePlain OutputBin=FinisherTray2 Finishing=Staple|paper A4|K|dmDefaultSource=512 wOutputBin=18 dwFinishing=1"
+  "C3500 punched at the top into finisher tray 1|$c35|PageSize=A4 ColorModel=Gray OutputBin=FinisherTray1 Finishing=PunchTop|paper A4|K|wOutputBin=17 dwFinishing=2097152"
 )
 for row in "${cases[@]}"; do
-  IFS='|' read -r name ppd options paper inks <<<"$row"
+  IFS='|' read -r name ppd options paper inks settings <<<"$row"
   prn="$work/case.prn"
   # shellcheck disable=SC2086
   if ! through "$ppd" "$prn" $options; then
@@ -83,6 +107,9 @@ for row in "${cases[@]}"; do
     failures=$((failures + 1)); continue
   fi
   check "$name: a PAGE line per page" [ "$(grep -c '^PAGE: [12] 1$' "$work/filter.err")" -eq 2 ]
+  for setting in $settings; do
+    check "$name: the filter asks for $setting" grep -Eq "^DEBUG: page settings:.* $setting( |,)" "$work/filter.err"
+  done
   expect "$name: decode" 0 "$vdrx" decode "$prn" || continue
   check "$name: $paper" grep -qi "$paper" <<<"$out"
   check "$name: two pages" has "$out" "2 pages (2 printed"
@@ -91,6 +118,14 @@ for row in "${cases[@]}"; do
       check "$name: duplex in the setup" has "$out" "duplex ON"
       check "$name: page 1 is a front" grep -Eq '^page 1 at .*, front, printed' <<<"$out"
       check "$name: page 2 is its back" grep -Eq '^page 2 at .*, back, printed' <<<"$out"
+      # Page 1's ink is at the top left of the PDF, page 2's at the bottom right: a long-edge
+      # back side is turned by 180 degrees against its front, so its ink lands in the same
+      # quarter of the raster as page 1's; a short-edge one keeps the opposite quarter.
+      q1=$(ink_quarter 1) q2=$(ink_quarter 2)
+      case "$options" in
+        *DuplexNoTumble*) check "$name: long edge turns the back side ($q1 $q2)" [ "${q1:-none}" = "$q2" ] ;;
+        *) check "$name: short edge keeps the back side upright ($q1 $q2)" [ "${q1:-none}" = "$(opposite "$q2")" ] ;;
+      esac
       ;;
     *) check "$name: one-sided" grep -Eq '^page 2 at .*, simplex, printed' <<<"$out" ;;
   esac
@@ -99,6 +134,26 @@ for row in "${cases[@]}"; do
     check "$name: page 2 has $ink ink" grep -Eq "^page 2 at .* $ink [0-9.]*[1-9][0-9.]*%" <<<"$out"
   done
   [ "$inks" = K ] && check "$name: black alone" grep -Eq "^page 1 at .*, 1 plane JBIG" <<<"$out"
+done
+
+# Copies and collation reach the printer: collated copies as a quantity of whole sets (QTY),
+# uncollated ones as copies of each page (COPIES).
+for collate in True False; do
+  name="C2300 three copies, collate $collate"
+  if [ "$collate" = True ]; then want="copies 1 (QTY 3)"; else want="copies 3 (QTY 1)"; fi
+  if cupsfilter -e -c "$work/cups-files.conf" -p "$c23" -m printer/vdrx -n 3 -o Collate=$collate \
+    -o Resolution=300dpi -o ColorModel=Gray "$work/two.pdf" >"$work/copies.prn" 2>"$work/filter.err"; then
+    check "$name: two PAGE lines of three copies" [ "$(grep -c '^PAGE: ' "$work/filter.err")" -eq 2 ] &&
+      check "$name: PAGE lines count three copies" [ "$(grep -c '^PAGE: [12] 3$' "$work/filter.err")" -eq 2 ]
+    if expect "$name: decode" 0 "$vdrx" decode "$work/copies.prn"; then
+      check "$name: $want" has "$out" "$want"
+      # The printer makes the copies: the document is sent once.
+      check "$name: the pages are sent once" has "$out" "2 pages (2 printed"
+    fi
+  else
+    echo "FAIL $name: cupsfilter failed"
+    failures=$((failures + 1))
+  fi
 done
 
 # The filter alone, on raster pages CUPS made: damaged input and unknown models are refused
@@ -118,6 +173,14 @@ check "the filter alone prints the raster" [ $? -eq 0 ]
 head -c $(($(stat -c %s "$raster") / 2)) "$raster" >"$work/cut.ras"
 run_filter "$c23" "$work/cut.ras"
 refused "truncated raster" $? "the raster stream ends inside page"
+# A third page whose header is cut: the first header's first 900 bytes after the whole stream.
+{ cat "$raster"; tail -c +5 "$raster" | head -c 900; } >"$work/cut-header.ras"
+run_filter "$c23" "$work/cut-header.ras"
+refused "raster cut inside a page header" $? "cut or damaged inside the header of page 3"
+check "cut header: the pages before it were sent" [ "$(grep -c '^PAGE: ' "$work/alone.err")" -eq 2 ]
+if expect "cut header: decode accepts the stream" 0 "$vdrx" decode "$work/alone.prn"; then
+  check "cut header: the pages before it are whole" has "$out" "2 pages (2 printed"
+fi
 printf 'not a raster stream at all' >"$work/junk.ras"
 run_filter "$c23" "$work/junk.ras"
 refused "no raster stream" $? "no page\|no CUPS raster"

@@ -2,6 +2,8 @@
 // the job header, each page setup, each page with its planes, blocks, end code and ink coverage;
 // optionally pictures of the pages (PNG) and of single planes (PNG or PBM). Stops at the first
 // framing fault with its byte offset and a non-zero exit.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -110,7 +112,7 @@ std::optional<std::string> ShowPage(std::span<const uint8_t> stream, const Page&
   const PlaneStart& first = page.planes.front();
   const bool printed = page.endCode == 0xFF;
   std::vector<PlaneBitmap> planes;
-  std::string coverage;
+  std::string coverage, areas;
   for (size_t i = 0; i < page.planes.size(); ++i) {
     PlaneFault fault;
     std::optional<PlaneBitmap> plane = DecodePlane(stream, page, i, pictures.Wanted() && printed, fault);
@@ -125,6 +127,18 @@ std::optional<std::string> ShowPage(std::span<const uint8_t> stream, const Page&
     std::snprintf(part, sizeof part, "%s %c %.2f%%", coverage.empty() ? "; ink" : ",", "CMYK"[plane->planeNumber & 3],
                   plane -> CoveragePercent());
     coverage += part;
+    // Where the plane's ink lies, in percent of the raster from its top left corner. The stream
+    // names no binding edge; a long-edge back side is sent turned by 180 degrees against its
+    // front, a short-edge one is not, and the ink areas show which.
+    if (plane->inkPixels > 0 && plane->width > 0 && plane->height > 0) {
+      auto percent = [](uint32_t at, uint32_t size) { return static_cast<int>(100.0 * at / size + 0.5); };
+      char area[96];
+      std::snprintf(area, sizeof area, "%s%c x %d%%..%d%%, y %d%%..%d%%", areas.empty() ? "" : "; ",
+                    "CMYK"[plane->planeNumber & 3], percent(plane->inkLeft, plane->width),
+                    percent(plane->inkRight + 1, plane->width), percent(plane->inkTop, plane->height),
+                    percent(plane->inkBottom + 1, plane->height));
+      areas += area;
+    }
     planes.push_back(std::move(*plane));
   }
   std::printf("page %zu at byte %zu: setup %zu, media %s, %u plane%s %s, %s dpi, %u x %u, %s, %s (0x%02X)%s\n", number,
@@ -132,6 +146,7 @@ std::optional<std::string> ShowPage(std::span<const uint8_t> stream, const Page&
               first.planeCount, first.planeCount == 1 ? "" : "s", first.jbig ? "JBIG" : "uncompressed",
               ResolutionName(first.resolutionCode), first.width, first.height, SideName(first.side),
               printed ? "printed" : "discarded", page.endCode, coverage.c_str());
+  if (!areas.empty()) std::printf("  ink areas: %s\n", areas.c_str());
   for (size_t i = 0; i < page.planes.size(); ++i) {
     const PlaneStart& start = page.planes[i];
     size_t commands = 0, bytes = 0;
@@ -225,7 +240,9 @@ const CommandRegistration kRegistration({
     "read a printer byte stream back: job, page setups, planes, ink; pictures of the pages",
     "Reads the PJL job wrapper and the Rastix commands of FILE and prints the job header, every\n"
     "page setup (paper, copies, duplex, resolution, source, media) and every page (planes with\n"
-    "their descriptors, plane codes and sides, block counts, end code, ink coverage per plane).\n"
+    "their descriptors, plane codes and sides, block counts, end code, ink coverage per plane and\n"
+    "the area each plane's ink lies in: a long-edge back side is turned by 180 degrees against its\n"
+    "front).\n"
     "Stops at the first framing fault with its byte offset and exit code 1.\n"
     "  --png DIR   one picture per printed page as toner looks on white paper (page-001.png ...);\n"
     "              600 x 1200 dpi pages are shown at their true aspect\n"

@@ -67,6 +67,29 @@ constexpr SourceKeyword kSourceKeywords[] = {
     {4, "Manual", "Manual Feed", 0},
 };
 
+// Paper types, chosen as sources: code, InputSlot keyword, text.
+constexpr SourceKeyword kPaperTypeKeywords[] = {
+    {512, "TypePlain", "Any Tray with Plain Paper", 0},    {513, "TypeThick1", "Any Tray with Thick Paper 1", 0},
+    {514, "TypeThick2", "Any Tray with Thick Paper 2", 0}, {515, "TypeTransparency", "Any Tray with Transparencies", 0},
+    {516, "TypeEnvelope", "Any Tray with Envelopes", 0},   {517, "TypeLabels", "Any Tray with Labels", 0},
+    {518, "TypeCoated", "Any Tray with Coated Paper", 0},  {519, "TypeRecycled", "Any Tray with Recycled Paper", 0},
+    {520, "TypePostcard", "Any Tray with Postcards", 0},
+};
+
+// Output bins: wOutputBin value, OutputBin keyword, text, with the finisher only, without it only.
+struct BinKeyword {
+  SHORT value;
+  const char* keyword;
+  const char* text;
+  bool needsFinisher, withoutFinisher;
+};
+constexpr BinKeyword kBinKeywords[] = {
+    {0, "FaceDown", "Face Down", false, false},
+    {1, "FaceUp", "Face Up", false, true},
+    {17, "FinisherTray1", "Finisher Tray 1", true, false},
+    {18, "FinisherTray2", "Finisher Tray 2", true, false},
+};
+
 // Media: driver media code, MediaType keyword, text.
 struct MediaKeyword {
   SHORT code;
@@ -181,6 +204,48 @@ std::optional<PpdModel> DescribeModel(const vdcore::MODEL_RECORD& record, const 
     }
   }
   if (!model.sources.empty() && model.defaultSource.empty()) model.defaultSource = model.sources.front().keyword;
+  // Paper types select a tray by the paper loaded in it.
+  const size_t typeCount =
+      std::min<size_t>(std::max<SHORT>(description.wPaperTypeCount, 0), vdcore::kShortListCapacity);
+  for (size_t i = 0; i < typeCount; ++i) {
+    for (const SourceKeyword& known : kPaperTypeKeywords) {
+      if (known.code != description.PaperTypeList[i]) continue;
+      model.sources.push_back({known.code, known.keyword, known.text, 0});
+      if (known.code == defaultSource) model.defaultSource = known.keyword;
+    }
+  }
+
+  // Custom sizes within the free-size limits (0.1 mm), when the model lists the custom paper.
+  if (const vdcore::LIMIT_RECORD* limits = facts.CustomLimits(false);
+      limits && facts.IsListed(vdcore::kPaperCustom) && limits->wMinWidth > 0 && limits->wMinLength > 0 &&
+      limits->wMinWidth <= limits->wMaxWidth && limits->wMinLength <= limits->wMaxLength) {
+    model.customSize = PpdCustomSize{limits->wMinWidth * kPointsPerTenthMm, limits->wMaxWidth * kPointsPerTenthMm,
+                                     limits->wMinLength * kPointsPerTenthMm, limits->wMaxLength * kPointsPerTenthMm};
+  }
+
+  // Output bins and finishing: A3 models. Finishing needs the finisher; its punch values
+  // follow the finisher's punch kind (4, 3 or 2 holes).
+  if (flags & vdcore::kFlagA3Printer) {
+    for (const BinKeyword& bin : kBinKeywords) {
+      if (bin.needsFinisher && !model.finisher) continue;
+      model.outputBins.push_back({bin.value, bin.keyword, bin.text, 0, bin.needsFinisher, bin.withoutFinisher});
+    }
+  }
+  if ((flags & vdcore::kFlagA3Printer) && model.finisher) {
+    const WORD punch = description.wFinisherType;
+    const INT left = (punch & 0x4) ? 0x1000000 : (punch & 0x2) ? 0x100000 : 0x10000;
+    const INT top = left * 2;
+    const std::string holes = (punch & 0x4) ? "4" : (punch & 0x2) ? "3" : "2";
+    // Finishing is done in the finisher trays only: staples in tray 2, top-edge holes in tray 1,
+    // left-edge holes in either.
+    model.finishing = {
+        {0, "None", "Off", 0, false, false, 0},
+        {1, "Staple", "Staple", 0, true, false, 0x2},
+        {left | 1, "StaplePunchLeft", "Staple and Punch " + holes + " Holes, Left Edge", 0, true, false, 0x2},
+        {left, "PunchLeft", "Punch " + holes + " Holes, Left Edge", 0, true, false, 0x3},
+        {top, "PunchTop", "Punch " + holes + " Holes, Top Edge", 0, true, false, 0x1},
+    };
+  }
 
   const size_t mediaCount =
       std::min<size_t>(std::max<SHORT>(description.wMediaTypeCount, 0), vdcore::kShortListCapacity);
@@ -215,6 +280,16 @@ std::optional<PpdModel> DescribeModel(const vdcore::MODEL_RECORD& record, const 
 std::optional<SHORT> SourceCodeOfKeyword(const std::string& keyword) {
   for (const SourceKeyword& known : kSourceKeywords) {
     if (keyword == known.keyword) return known.code;
+  }
+  for (const SourceKeyword& known : kPaperTypeKeywords) {
+    if (keyword == known.keyword) return known.code;
+  }
+  return std::nullopt;
+}
+
+std::optional<INT> ChoiceValue(const std::vector<PpdChoice>& choices, const std::string& keyword) {
+  for (const PpdChoice& choice : choices) {
+    if (choice.keyword == keyword) return choice.code;
   }
   return std::nullopt;
 }

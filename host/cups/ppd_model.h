@@ -22,10 +22,18 @@ struct PpdPaper {
 };
 
 struct PpdChoice {
-  SHORT code = 0;  // source code (dmDefaultSource) or media code (wMediaType)
+  INT code = 0;  // source code (dmDefaultSource), media code (wMediaType), output bin or finishing value
   std::string keyword;
   std::string text;
-  int optionalTraysNeeded = 0;  // sources: how many optional trays must be installed
+  int optionalTraysNeeded = 0;   // sources: how many optional trays must be installed
+  bool needsFinisher = false;    // output bins and finishing: only with the finisher installed
+  bool withoutFinisher = false;  // output bins: only without it
+  int finisherTrays = 0;         // finishing: the finisher trays (bit 0 tray 1, bit 1 tray 2) it is done in
+};
+
+// The custom page sizes the model takes, in points, portrait.
+struct PpdCustomSize {
+  double minWidth = 0, maxWidth = 0, minLength = 0, maxLength = 0;
 };
 
 struct PpdModel {
@@ -37,11 +45,14 @@ struct PpdModel {
   bool finisher = false;        // a finisher can be installed
   std::vector<PpdPaper> papers;
   std::string defaultPaper;
-  std::vector<PpdChoice> sources;
+  std::optional<PpdCustomSize> customSize;  // nothing: the model takes no custom size
+  std::vector<PpdChoice> sources;           // trays first, then the paper types (512 and up), chosen as sources
   std::string defaultSource;
   std::vector<PpdChoice> media;
   std::string defaultMedia;
-  std::vector<int> resolutions;  // dots per inch, ascending
+  std::vector<PpdChoice> outputBins;  // wOutputBin values; empty on models without the choice
+  std::vector<PpdChoice> finishing;   // dwFinishing values; empty without a finisher
+  std::vector<int> resolutions;       // dots per inch, ascending
   int defaultResolution = 0;
 };
 
@@ -51,8 +62,11 @@ std::optional<PpdModel> DescribeModel(const vdcore::MODEL_RECORD& record, const 
                                       std::string& error);
 
 // The keyword tables, shared with the filter: the driver's source code of an InputSlot keyword
-// and the media code of a MediaType keyword (nothing for an unknown keyword).
+// (trays and paper types) and the media code of a MediaType keyword (nothing for an unknown
+// keyword).
 std::optional<SHORT> SourceCodeOfKeyword(const std::string& keyword);
 std::optional<SHORT> MediaCodeOfKeyword(const std::string& keyword);
+// The value of a model's choice by keyword (output bins, finishing); nothing when not offered.
+std::optional<INT> ChoiceValue(const std::vector<PpdChoice>& choices, const std::string& keyword);
 
 }  // namespace vdrx::cups

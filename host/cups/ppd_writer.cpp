@@ -2,6 +2,7 @@
 // with the job choices they rule out, and one group per job choice. Sizes are in points.
 #include "host/cups/ppd_writer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -145,6 +146,27 @@ std::string WritePpd(const PpdModel& model) {
   for (const PpdPaper& paper : model.papers) {
     w.Line("*PaperDimension " + paper.keyword + "/" + paper.text + ": \"" + Points(paper.width, paper.length) + "\"");
   }
+  if (model.customSize) {
+    // The narrowest margins of the listed papers stand for any custom size.
+    double left = model.papers.front().left, bottom = model.papers.front().bottom;
+    double right = model.papers.front().width - model.papers.front().right;
+    double top = model.papers.front().length - model.papers.front().top;
+    for (const PpdPaper& paper : model.papers) {
+      left = std::min(left, paper.left), bottom = std::min(bottom, paper.bottom);
+      right = std::min(right, paper.width - paper.right), top = std::min(top, paper.length - paper.top);
+    }
+    const PpdCustomSize& size = *model.customSize;
+    w.Line("*VariablePaperSize: True");
+    w.Line("*MaxMediaWidth: \"" + Format("%.2f", size.maxWidth, 0) + "\"");
+    w.Line("*MaxMediaHeight: \"" + Format("%.2f", size.maxLength, 0) + "\"");
+    w.Line("*HWMargins: " + Points(left, bottom) + " " + Points(right, top));
+    w.Line("*CustomPageSize True: \"pop pop pop <</PageSize[5 -2 roll]/ImagingBBox null>>setpagedevice\"");
+    w.Line("*ParamCustomPageSize Width: 1 points " + Points(size.minWidth, size.maxWidth));
+    w.Line("*ParamCustomPageSize Height: 2 points " + Points(size.minLength, size.maxLength));
+    w.Line("*ParamCustomPageSize WidthOffset: 3 points 0 0");
+    w.Line("*ParamCustomPageSize HeightOffset: 4 points 0 0");
+    w.Line("*ParamCustomPageSize Orientation: 5 int 0 0");
+  }
 
   if (!model.sources.empty()) {
     w.OpenUi("InputSlot", "Paper Source", "PickOne", 20, model.defaultSource);
@@ -168,6 +190,23 @@ std::string WritePpd(const PpdModel& model) {
     w.Choice("Duplex", "DuplexTumble", "Short Edge", "<</Duplex true/Tumble true>>setpagedevice");
     w.CloseUi("Duplex");
   }
+  if (!model.outputBins.empty()) {
+    w.OpenUi("OutputBin", "Output Bin", "PickOne", 20, model.outputBins.front().keyword);
+    for (const PpdChoice& bin : model.outputBins) {
+      w.Choice("OutputBin", bin.keyword, bin.text, "<</OutputType(" + bin.keyword + ")>>setpagedevice");
+    }
+    w.CloseUi("OutputBin");
+  }
+  if (!model.finishing.empty()) {
+    w.OpenUi("Finishing", "Finishing", "PickOne", 20, model.finishing.front().keyword);
+    for (const PpdChoice& finishing : model.finishing) w.Choice("Finishing", finishing.keyword, finishing.text, "");
+    w.CloseUi("Finishing");
+  }
+  // The printer collates copies itself (the job's quantity of sets), so CUPS must not.
+  w.OpenUi("Collate", "Collate Copies", "Boolean", 20, "False");
+  w.Choice("Collate", "True", "On", "<</Collate true>>setpagedevice");
+  w.Choice("Collate", "False", "Off", "<</Collate false>>setpagedevice");
+  w.CloseUi("Collate");
   w.OpenUi("ColorModel", "Color Mode", "PickOne", 10, model.color ? "RGB" : "Gray");
   w.Choice("ColorModel", "Gray", "Grayscale", "<</cupsColorOrder 0/cupsColorSpace 0/cupsBitsPerColor 8>>setpagedevice");
   if (model.color) {
@@ -192,6 +231,28 @@ std::string WritePpd(const PpdModel& model) {
     if (model.optionalTrays == 0) break;
     for (int installed = 0; installed < source.optionalTraysNeeded && installed <= model.optionalTrays; ++installed) {
       w.Constraint(std::string("*OptionTrays ") + TraysChoice(installed), "*InputSlot " + source.keyword);
+    }
+  }
+
+  // Bins and finishing the finisher must be installed for, or absent for.
+  for (const PpdChoice& bin : model.outputBins) {
+    if (bin.needsFinisher) w.Constraint("*OptionFinisher False", "*OutputBin " + bin.keyword);
+    if (bin.withoutFinisher && model.finisher) w.Constraint("*OptionFinisher True", "*OutputBin " + bin.keyword);
+  }
+  for (const PpdChoice& finishing : model.finishing) {
+    if (finishing.needsFinisher) w.Constraint("*OptionFinisher False", "*Finishing " + finishing.keyword);
+    for (const PpdChoice& bin : model.outputBins) {
+      if (!finishing.needsFinisher) break;
+      const bool takes =
+          (bin.code == 17 && (finishing.finisherTrays & 0x1)) || (bin.code == 18 && (finishing.finisherTrays & 0x2));
+      if (!takes) w.Constraint("*Finishing " + finishing.keyword, "*OutputBin " + bin.keyword);
+    }
+    // Punching along the left edge binds on the long edge, along the top on the short edge.
+    if (!model.duplex) continue;
+    if (finishing.keyword == "PunchLeft" || finishing.keyword == "StaplePunchLeft") {
+      w.Constraint("*Finishing " + finishing.keyword, "*Duplex DuplexTumble");
+    } else if (finishing.keyword == "PunchTop") {
+      w.Constraint("*Finishing " + finishing.keyword, "*Duplex DuplexNoTumble");
     }
   }
 

@@ -1,6 +1,7 @@
 // From a raster page header and the job's choices to DEVMODE field settings.
 #include "host/cups/raster_settings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -33,6 +34,43 @@ PaperMatch FindPaper(const cups_page_header2_t& header, const PpdModel& model) {
   return {};
 }
 
+// The driver's custom paper code (DMPAPER_USER), and the DEVMODE's paper width and length fields.
+constexpr SHORT kCustomPaperCode = 256;
+constexpr DWORD kPaperSizeFields = 0x0C;  // DM_PAPERLENGTH | DM_PAPERWIDTH
+
+struct CustomPaper {
+  long width = 0, length = 0;  // 0.1 mm, portrait
+  bool landscape = false;
+};
+
+long TenthsOfMm(double points) { return std::lround(points * 254.0 / 72.0); }
+
+// A page of no listed paper within the model's custom sizes, upright or turned.
+std::optional<CustomPaper> FitCustomSize(const cups_page_header2_t& header, const PpdModel& model) {
+  if (!model.customSize) return std::nullopt;
+  const PpdCustomSize& size = *model.customSize;
+  auto fits = [&](double width, double length) {
+    return width >= size.minWidth - kSizeTolerance && width <= size.maxWidth + kSizeTolerance &&
+           length >= size.minLength - kSizeTolerance && length <= size.maxLength + kSizeTolerance;
+  };
+  // The exact size where the header has it (custom sizes are seldom whole points).
+  const double width = header.cupsPageSize[0] > 0 ? header.cupsPageSize[0] : header.PageSize[0];
+  const double length = header.cupsPageSize[1] > 0 ? header.cupsPageSize[1] : header.PageSize[1];
+  if (width <= 0 || length <= 0) return std::nullopt;
+  auto clampTo = [](long value, double low, double high) {
+    return std::clamp(value, TenthsOfMm(low), TenthsOfMm(high));
+  };
+  if (fits(width, length)) {
+    return CustomPaper{clampTo(TenthsOfMm(width), size.minWidth, size.maxWidth),
+                       clampTo(TenthsOfMm(length), size.minLength, size.maxLength), false};
+  }
+  if (fits(length, width)) {
+    return CustomPaper{clampTo(TenthsOfMm(length), size.minWidth, size.maxWidth),
+                       clampTo(TenthsOfMm(width), size.minLength, size.maxLength), true};
+  }
+  return std::nullopt;
+}
+
 bool IsMono(cups_cspace_t space) { return space == CUPS_CSPACE_W || space == CUPS_CSPACE_SW || space == CUPS_CSPACE_K; }
 bool IsRgb(cups_cspace_t space) { return space == CUPS_CSPACE_RGB || space == CUPS_CSPACE_SRGB; }
 
@@ -48,14 +86,23 @@ std::optional<JobSettings> SettingsForPage(const cups_page_header2_t& header, co
   JobSettings settings;
   auto add = [&](const char* field, long value) { settings.fields.emplace_back(field, std::to_string(value)); };
 
+  DWORD fields = choices.defaultFields;
   const PaperMatch match = FindPaper(header, model);
-  if (!match.paper) {
+  if (match.paper) {
+    add("dmPaperSize", match.paper->code);
+    add("dmOrientation", match.landscape ? 2 : 1);
+  } else if (std::optional<CustomPaper> custom = FitCustomSize(header, model)) {
+    add("dmPaperSize", kCustomPaperCode);
+    add("dmPaperWidth", custom->width);
+    add("dmPaperLength", custom->length);
+    add("dmOrientation", custom->landscape ? 2 : 1);
+    fields |= kPaperSizeFields;
+  } else {
     error = "the page size " + std::to_string(header.PageSize[0]) + " x " + std::to_string(header.PageSize[1]) +
-            " points is none of the papers of " + model.name;
+            " points is none of the papers of " + model.name +
+            (model.customSize ? " and outside its custom sizes" : "");
     return std::nullopt;
   }
-  add("dmPaperSize", match.paper->code);
-  add("dmOrientation", match.landscape ? 2 : 1);
 
   if (header.cupsBitsPerColor != 8 || header.cupsColorOrder != CUPS_ORDER_CHUNKED ||
       !(IsMono(header.cupsColorSpace) || IsRgb(header.cupsColorSpace))) {
@@ -112,7 +159,24 @@ std::optional<JobSettings> SettingsForPage(const cups_page_header2_t& header, co
   if (model.duplex) {
     const bool unit = !model.duplexIsOption || (options & 0x08);
     constexpr DWORD kDuplexField = 0x1000;  // DM_DUPLEX
-    add("dmFields", unit ? (choices.defaultFields | kDuplexField) : (choices.defaultFields & ~kDuplexField));
+    fields = unit ? (fields | kDuplexField) : (fields & ~kDuplexField);
+  }
+  if (fields != choices.defaultFields || model.duplex) add("dmFields", fields);
+  if (const std::string* bin = Marked(choices, "OutputBin")) {
+    std::optional<INT> value = ChoiceValue(model.outputBins, *bin);
+    if (!value) {
+      error = "unknown output bin '" + *bin + "'";
+      return std::nullopt;
+    }
+    add("wOutputBin", *value);
+  }
+  if (const std::string* finishing = Marked(choices, "Finishing")) {
+    std::optional<INT> value = ChoiceValue(model.finishing, *finishing);
+    if (!value) {
+      error = "unknown finishing '" + *finishing + "'";
+      return std::nullopt;
+    }
+    add("dwFinishing", *value);
   }
   if (const std::string* trays = Marked(choices, "OptionTrays")) {
     const int count = trays->rfind("Trays", 0) == 0 ? std::atoi(trays->c_str() + 5) : 0;

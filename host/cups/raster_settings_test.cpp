@@ -42,6 +42,33 @@ cups_page_header2_t Header(unsigned width, unsigned length, cups_cspace_t space 
   return header;
 }
 
+// An A3 model with a finisher (3-hole punch), paper types and custom sizes from 100 x 148 mm to
+// 297 x 900 mm.
+PpdModel FinisherModel() {
+  PpdModel model = SmallModel();
+  model.name = "Finisher Model";
+  model.finisher = true;
+  model.customSize = PpdCustomSize{283.46, 841.89, 419.53, 2551.18};
+  model.sources.push_back({512, "TypePlain", "Any Tray with Plain Paper", 0});
+  model.sources.push_back({519, "TypeRecycled", "Any Tray with Recycled Paper", 0});
+  model.outputBins = {{0, "FaceDown", "Face Down", 0, false, false},
+                      {1, "FaceUp", "Face Up", 0, false, true},
+                      {17, "FinisherTray1", "Finisher Tray 1", 0, true, false},
+                      {18, "FinisherTray2", "Finisher Tray 2", 0, true, false}};
+  model.finishing = {{0, "None", "Off", 0, false, false, 0},
+                     {1, "Staple", "Staple", 0, true, false, 0x2},
+                     {0x100001, "StaplePunchLeft", "Staple and Punch 3 Holes, Left Edge", 0, true, false, 0x2},
+                     {0x100000, "PunchLeft", "Punch 3 Holes, Left Edge", 0, true, false, 0x3},
+                     {0x200000, "PunchTop", "Punch 3 Holes, Top Edge", 0, true, false, 0x1}};
+  return model;
+}
+
+cups_page_header2_t CustomHeader(float width, float length) {
+  cups_page_header2_t header = Header(static_cast<unsigned>(width + 0.5f), static_cast<unsigned>(length + 0.5f));
+  header.cupsPageSize[0] = width, header.cupsPageSize[1] = length;
+  return header;
+}
+
 std::string FieldValue(const JobSettings& settings, const std::string& name) {
   std::string value;
   for (const auto& [field, v] : settings.fields) {
@@ -142,6 +169,118 @@ TEST(RasterSettings, RefusesWhatThePrinterCannotTake) {
   }
 }
 
+TEST(RasterSettings, CustomSizesPaperTypesBinsAndFinishingReachTheDevmode) {
+  struct Case {
+    const char* name;
+    cups_page_header2_t header;
+    std::map<std::string, std::string> marked;
+    std::map<std::string, std::string> fields;  // field -> value the settings must carry
+  };
+  const Case cases[] = {
+      {"custom 150 x 200 mm",
+       CustomHeader(425.197f, 566.929f),
+       {},
+       {{"dmPaperSize", "256"},
+        {"dmPaperWidth", "1500"},
+        {"dmPaperLength", "2000"},
+        {"dmOrientation", "1"},
+        {"dmFields", std::to_string(0x8F03 | 0x0C)}}},
+      {"custom size wider than the widest is a turned page",
+       CustomHeader(1000, 500),
+       {},
+       {{"dmPaperSize", "256"}, {"dmPaperWidth", "1764"}, {"dmPaperLength", "3528"}, {"dmOrientation", "2"}}},
+      {"custom size wider than long but within the widths stays upright",
+       CustomHeader(566.929f, 425.197f),
+       {},
+       {{"dmPaperWidth", "2000"}, {"dmPaperLength", "1500"}, {"dmOrientation", "1"}}},
+      {"smallest custom size",
+       CustomHeader(283.46f, 419.53f),
+       {},
+       {{"dmPaperWidth", "1000"}, {"dmPaperLength", "1480"}}},
+      {"a listed size stays that paper", Header(595, 842), {}, {{"dmPaperSize", "9"}}},
+      {"paper type plain", Header(595, 842), {{"InputSlot", "TypePlain"}}, {{"dmDefaultSource", "512"}}},
+      {"paper type recycled", Header(595, 842), {{"InputSlot", "TypeRecycled"}}, {{"dmDefaultSource", "519"}}},
+      {"finisher tray", Header(595, 842), {{"OutputBin", "FinisherTray1"}}, {{"wOutputBin", "17"}}},
+      {"face up", Header(595, 842), {{"OutputBin", "FaceUp"}}, {{"wOutputBin", "1"}}},
+      {"staple", Header(595, 842), {{"Finishing", "Staple"}}, {{"dwFinishing", "1"}}},
+      {"staple and punch",
+       Header(595, 842),
+       {{"Finishing", "StaplePunchLeft"}},
+       {{"dwFinishing", std::to_string(0x100001)}}},
+      {"punch top", Header(595, 842), {{"Finishing", "PunchTop"}}, {{"dwFinishing", std::to_string(0x200000)}}},
+      {"no finishing", Header(595, 842), {{"Finishing", "None"}}, {{"dwFinishing", "0"}}},
+  };
+  const PpdModel model = FinisherModel();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobChoices choices;
+    choices.marked = c.marked;
+    choices.defaultFields = 0x8F03;
+    std::string error;
+    std::optional<JobSettings> settings = SettingsForPage(c.header, model, choices, error);
+    ASSERT_TRUE(settings) << error;
+    for (const auto& [field, value] : c.fields) EXPECT_EQ(FieldValue(*settings, field), value) << field;
+  }
+}
+
+TEST(RasterSettings, RefusesCustomSizesAndChoicesTheModelLacks) {
+  struct Case {
+    const char* name;
+    PpdModel model;
+    cups_page_header2_t header;
+    std::map<std::string, std::string> marked;
+  };
+  const Case cases[] = {
+      {"narrower than the smallest custom size", FinisherModel(), CustomHeader(250, 500), {}},
+      {"longer than the longest custom size", FinisherModel(), CustomHeader(500, 2700), {}},
+      {"custom size on a model without any", SmallModel(), CustomHeader(425.197f, 566.929f), {}},
+      {"unknown paper type", FinisherModel(), Header(595, 842), {{"InputSlot", "TypeCardboard"}}},
+      {"finishing on a model without a finisher", SmallModel(), Header(595, 842), {{"Finishing", "Staple"}}},
+      {"unknown output bin", FinisherModel(), Header(595, 842), {{"OutputBin", "Roof"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobChoices choices;
+    choices.marked = c.marked;
+    std::string error;
+    EXPECT_FALSE(SettingsForPage(c.header, c.model, choices, error));
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(PpdWriter, CustomSizesPaperTypesBinsAndFinishing) {
+  const std::string ppd = WritePpd(FinisherModel());
+  for (const char* line : {
+           "*CustomPageSize True: \"pop pop pop <</PageSize[5 -2 roll]/ImagingBBox null>>setpagedevice\"",
+           "*ParamCustomPageSize Width: 1 points 283.46 841.89",
+           "*ParamCustomPageSize Height: 2 points 419.53 2551.18",
+           "*MaxMediaWidth: \"841.89\"",
+           "*HWMargins: 11.76 12.00 11.78 11.99",
+           "*InputSlot TypeRecycled/Any Tray with Recycled Paper: \"<</MediaPosition 4>>setpagedevice\"",
+           "*Finishing PunchLeft/Punch 3 Holes, Left Edge: \"\"",
+           "*UIConstraints: *OptionFinisher False *Finishing Staple",
+           "*UIConstraints: *OptionFinisher False *OutputBin FinisherTray1",
+           "*UIConstraints: *OptionFinisher True *OutputBin FaceUp",
+           "*UIConstraints: *Finishing PunchLeft *Duplex DuplexTumble",
+           "*UIConstraints: *Finishing PunchTop *Duplex DuplexNoTumble",
+           "*UIConstraints: *Finishing Staple *OutputBin FinisherTray1",
+           "*UIConstraints: *Finishing PunchTop *OutputBin FinisherTray2",
+           "*UIConstraints: *Finishing PunchLeft *OutputBin FaceDown",
+       }) {
+    EXPECT_NE(ppd.find(std::string(line) + "\n"), std::string::npos) << line;
+  }
+  for (const char* allowed : {"*OptionFinisher False *Finishing None", "*Finishing PunchLeft *OutputBin FinisherTray1",
+                              "*Finishing PunchLeft *OutputBin FinisherTray2",
+                              "*Finishing Staple *OutputBin FinisherTray2", "*Finishing None *OutputBin"}) {
+    EXPECT_EQ(ppd.find(allowed), std::string::npos) << allowed;
+  }
+  // Without custom sizes, bins or a finisher, none of it is offered.
+  const std::string plain = WritePpd(SmallModel());
+  for (const char* keyword : {"*CustomPageSize", "*OutputBin", "*Finishing"}) {
+    EXPECT_EQ(plain.find(keyword), std::string::npos) << keyword;
+  }
+}
+
 TEST(PpdWriter, InstallableOptionsRuleOutTheirChoices) {
   const std::string ppd = WritePpd(SmallModel());
   for (const char* line : {
@@ -152,6 +291,7 @@ TEST(PpdWriter, InstallableOptionsRuleOutTheirChoices) {
            "*ImageableArea A4/A4: \"11.76 12.00 583.50 829.90\"",
            "*Resolution 300dpi/300 dpi: \"<</HWResolution[300 300]>>setpagedevice\"",
            "*DefaultResolution: 600dpi",
+           "*Collate True/On: \"<</Collate true>>setpagedevice\"",
        }) {
     EXPECT_NE(ppd.find(std::string(line) + "\n"), std::string::npos) << line;
   }

@@ -28,6 +28,7 @@
 #include "host/commands/job_devmode.h"
 #include "host/commands/root.h"
 #include "host/cups/ppd_model.h"
+#include "host/cups/raster_input.h"
 #include "host/cups/raster_settings.h"
 #include "host/install/driver_install.h"
 #include "platform/base/machine.h"
@@ -114,7 +115,7 @@ void ToBgr(const std::vector<uint8_t>& rows, unsigned count, const cups_page_hea
 
 // Draws the page's rows onto the DC 1:1 on the paper, scaled from the raster's resolution to
 // the DC's. False when the stream ends inside the page.
-bool DrawPage(cups_raster_t* raster, const cups_page_header2_t& header, HDC hdc) {
+bool DrawPage(cups::RasterInput& raster, const cups_page_header2_t& header, HDC hdc) {
   const int dpiX = GetDeviceCaps(hdc, LOGPIXELSX), dpiY = GetDeviceCaps(hdc, LOGPIXELSY);
   const int offsetX = GetDeviceCaps(hdc, PHYSICALOFFSETX), offsetY = GetDeviceCaps(hdc, PHYSICALOFFSETY);
   const double scaleX = static_cast<double>(dpiX) / header.HWResolution[0];
@@ -131,7 +132,7 @@ bool DrawPage(cups_raster_t* raster, const cups_page_header2_t& header, HDC hdc)
   for (unsigned first = 0; first < header.cupsHeight; first += kStripRows) {
     const unsigned count = std::min(kStripRows, header.cupsHeight - first);
     rows.resize(size_t{count} * header.cupsBytesPerLine);
-    if (cupsRasterReadPixels(raster, rows.data(), static_cast<unsigned>(rows.size())) != rows.size()) return false;
+    if (!raster.ReadRows(rows.data(), static_cast<unsigned>(rows.size()))) return false;
     // White strips leave the page as it is.
     if (std::all_of(rows.begin(), rows.end(),
                     [&](uint8_t v) { return v == (header.cupsColorSpace == CUPS_CSPACE_K ? 0 : 255); }))
@@ -150,7 +151,8 @@ bool DrawPage(cups_raster_t* raster, const cups_page_header2_t& header, HDC hdc)
 cups::JobChoices ReadChoices(ppd_file_t* ppd, int copies, int optionCount, cups_option_t* options) {
   cups::JobChoices choices;
   choices.copies = std::clamp(copies, 1, 999);
-  for (const char* keyword : {"InputSlot", "MediaType", "OptionDuplex", "OptionFinisher", "OptionTrays"}) {
+  for (const char* keyword :
+       {"InputSlot", "MediaType", "OutputBin", "Finishing", "OptionDuplex", "OptionFinisher", "OptionTrays"}) {
     if (ppd_choice_t* choice = ppdFindMarkedChoice(ppd, keyword)) choices.marked[keyword] = choice->choice;
   }
   const char* collate = cupsGetOption("Collate", optionCount, options);
@@ -232,19 +234,24 @@ int RunFilter(int argc, char* argv[]) {
   // The raster pages.
   const int fd = argc == 7 ? open(argv[6], O_RDONLY) : 0;
   if (fd < 0) return Failed(std::string("cannot open ") + argv[6]);
-  cups_raster_t* raster = cupsRasterOpen(fd, CUPS_RASTER_READ);
-  if (!raster) return Failed("the input is no CUPS raster stream");
-  struct Closer {
-    cups_raster_t* raster;
+  struct FileCloser {
     int fd;
-    ~Closer() {
-      cupsRasterClose(raster);
+    ~FileCloser() {
       if (fd > 0) close(fd);
     }
-  } closer{raster, fd};
+  } fileCloser{fd};
+  cups::RasterInput raster(fd);
+  if (!raster.Open()) return Failed("the input is no CUPS raster stream");
 
   cups_page_header2_t header;
-  if (!cupsRasterReadHeader2(raster, &header)) return Failed("the raster stream holds no page");
+  switch (raster.NextHeader(header)) {
+    case cups::RasterInput::Next::kPage:
+      break;
+    case cups::RasterInput::Next::kEnd:
+      return Failed("the raster stream holds no page");
+    case cups::RasterInput::Next::kDamaged:
+      return Failed("the raster stream is cut or damaged inside the header of page 1");
+  }
   auto checkHeader = [&](const cups_page_header2_t& h) {
     return h.cupsWidth > 0 && h.cupsHeight > 0 && h.cupsWidth <= kMaxSide && h.cupsHeight <= kMaxSide &&
            h.cupsBytesPerLine ==
@@ -271,15 +278,20 @@ int RunFilter(int argc, char* argv[]) {
 
   cups_page_header2_t current = header;
   int page = 0;
-  for (bool more = true; more && !gTerminated; more = cupsRasterReadHeader2(raster, &header) != 0) {
+  for (cups::RasterInput::Next next = cups::RasterInput::Next::kPage;
+       next != cups::RasterInput::Next::kEnd && !gTerminated; next = raster.NextHeader(header)) {
+    if (next == cups::RasterInput::Next::kDamaged) {
+      AbortDoc(hdc);
+      return Failed("the raster stream is cut or damaged inside the header of page " + std::to_string(page + 1));
+    }
     ++page;
     if (!checkHeader(header)) {
       AbortDoc(hdc);
       return Failed("page " + std::to_string(page) + " has a raster layout the filter does not read");
     }
     if (!cups::SameSettings(header, current)) {
-      std::optional<DRIVER_DEVMODE> next = DevmodeFor(header, job, error);
-      if (!next || !ResetDCW(hdc, reinterpret_cast<const DEVMODEW*>(&*next))) {
+      std::optional<DRIVER_DEVMODE> changed = DevmodeFor(header, job, error);
+      if (!changed || !ResetDCW(hdc, reinterpret_cast<const DEVMODEW*>(&*changed))) {
         AbortDoc(hdc);
         return Failed("page " + std::to_string(page) + ": " +
                       (error.empty() ? "the driver refused its settings" : error));

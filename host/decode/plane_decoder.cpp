@@ -3,6 +3,7 @@
 // height in lines with no bytes left over.
 #include "host/decode/plane_decoder.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -20,7 +21,21 @@ struct LineSink {
 
   void Take(const uint8_t* line) {
     if (lines >= bitmap->height) return;
-    for (size_t i = 0; i < bitmap->rowBytes; ++i) bitmap->inkPixels += std::popcount(line[i]);
+    size_t first = bitmap->rowBytes, last = 0;
+    for (size_t i = 0; i < bitmap->rowBytes; ++i) {
+      if (!line[i]) continue;
+      bitmap->inkPixels += std::popcount(line[i]);
+      if (first == bitmap->rowBytes) first = i;
+      last = i;
+    }
+    if (first < bitmap->rowBytes) {
+      bitmap->inkTop = std::min(bitmap->inkTop, lines);
+      bitmap->inkBottom = lines;
+      bitmap->inkLeft =
+          std::min<uint32_t>(bitmap->inkLeft, static_cast<uint32_t>(first * 8) + std::countl_zero(line[first]));
+      bitmap->inkRight =
+          std::max<uint32_t>(bitmap->inkRight, static_cast<uint32_t>(last * 8 + 7) - std::countr_zero(line[last]));
+    }
     if (keepBits) std::memcpy(bitmap->bits.data() + size_t{lines} * bitmap->rowBytes, line, bitmap->rowBytes);
     ++lines;
   }

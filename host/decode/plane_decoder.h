@@ -19,6 +19,8 @@ struct PlaneBitmap {
   size_t rowBytes = 0;
   std::vector<uint8_t> bits;  // rows of rowBytes, 1 = ink, MSB leftmost; empty unless kept
   uint64_t inkPixels = 0;
+  // The rectangle the ink lies in, pixels inclusive, top line 0 (meaningful when inkPixels > 0).
+  uint32_t inkLeft = UINT32_MAX, inkTop = UINT32_MAX, inkRight = 0, inkBottom = 0;
   size_t dataBytes = 0, dataCommands = 0;
 
   double CoveragePercent() const;

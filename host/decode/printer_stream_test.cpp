@@ -161,6 +161,43 @@ TEST(PrinterStream, UncompressedOnePlanePageReadsBackWithItsSettings) {
   EXPECT_EQ(plane->inkPixels, InkOf(raster));
 }
 
+// The ink area is what tells a back side turned by 180 degrees from one that is not.
+TEST(PrinterStream, InkAreaIsTheRectangleAroundTheInk) {
+  struct Dot {
+    uint32_t x, y;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Dot> dots;
+    uint32_t left, top, right, bottom;
+  };
+  const Case cases[] = {
+      {"one dot", {{13, 200}}, 13, 200, 13, 200},
+      {"corners of the raster", {{0, 0}, {63, 511}}, 0, 0, 63, 511},
+      {"dots in one byte set both edges", {{17, 5}, {22, 9}, {20, 7}}, 17, 5, 22, 9},
+      {"lower right quarter", {{40, 300}, {60, 480}}, 40, 300, 60, 480},
+  };
+  const uint32_t width = 64, height = 512;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string raster(width / 8 * height, '\0');
+    for (const Dot& dot : c.dots) raster[dot.y * (width / 8) + dot.x / 8] |= static_cast<char>(0x80 >> (dot.x % 8));
+    StreamWriter s;
+    s.JobHeader("ink").Setup(width, false).PlaneStart(0x01030011, 0x10, 0, width, height);
+    s.PlaneData(3, raster.substr(0, raster.size() / 2)).PlaneData(3, raster.substr(raster.size() / 2));
+    s.EndOfPage().Trailer();
+    const StreamReading reading = ReadPrinterStream(s.Span());
+    ASSERT_FALSE(reading.fault) << reading.fault->message;
+    PlaneFault fault;
+    const std::optional<PlaneBitmap> plane = DecodePlane(s.Span(), reading.job.pages.at(0), 0, false, fault);
+    ASSERT_TRUE(plane) << fault.message;
+    EXPECT_EQ(plane->inkLeft, c.left);
+    EXPECT_EQ(plane->inkTop, c.top);
+    EXPECT_EQ(plane->inkRight, c.right);
+    EXPECT_EQ(plane->inkBottom, c.bottom);
+  }
+}
+
 TEST(PrinterStream, JbigFourPlanePageFromJbigkitDecodesBitForBit) {
   const uint32_t width = 200 * 8, height = 768;
   StreamWriter s;
