@@ -1,7 +1,9 @@
 // Access lists of the driver's shared files.
 #include "ui/file_access.h"
 
+#include "platform/kernel/access_token.h"
 #include "platform/kernel/file_security.h"
+#include "platform/kernel/handles.h"
 #include "platform/kernel/memory.h"
 
 namespace vdui {
@@ -27,6 +29,42 @@ EXPLICIT_ACCESS_W Grant(DWORD rights, Sid& sid) {
   return entry;
 }
 
+// SeTakeOwnershipPrivilege enabled in the process token for the object's life when it was not;
+// what it enabled is disabled again at the end.
+class TakeOwnershipPrivilege {
+ public:
+  TakeOwnershipPrivilege() {
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token_)) {
+      token_ = nullptr;
+      return;
+    }
+    TOKEN_PRIVILEGES wanted = {1, {{{0, 0}, SE_PRIVILEGE_ENABLED}}};
+    if (!LookupPrivilegeValueW(nullptr, SE_TAKE_OWNERSHIP_NAME, &wanted.Privileges[0].Luid)) return;
+    DWORD length = 0;
+    adjusted_ = AdjustTokenPrivileges(token_, FALSE, &wanted, sizeof previous_, &previous_, &length) != FALSE;
+  }
+  ~TakeOwnershipPrivilege() {
+    if (adjusted_ && previous_.PrivilegeCount) AdjustTokenPrivileges(token_, FALSE, &previous_, 0, nullptr, nullptr);
+    if (token_) CloseHandle(token_);
+  }
+  TakeOwnershipPrivilege(const TakeOwnershipPrivilege&) = delete;
+  TakeOwnershipPrivilege& operator=(const TakeOwnershipPrivilege&) = delete;
+
+ private:
+  HANDLE token_ = nullptr;
+  bool adjusted_ = false;
+  TOKEN_PRIVILEGES previous_ = {};
+};
+
+DWORD MakeAdministratorsOwner(std::u16string& name, Sid& administrators) {
+  const DWORD status = SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION,
+                                             administrators.bytes, nullptr, nullptr, nullptr);
+  if (status != ERROR_ACCESS_DENIED) return status;
+  TakeOwnershipPrivilege privilege;
+  return SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, administrators.bytes, nullptr,
+                               nullptr, nullptr);
+}
+
 }  // namespace
 
 bool MakeWritableForEveryone(const std::u16string& path) {
@@ -43,8 +81,7 @@ bool MakeWritableForEveryone(const std::u16string& path) {
   DWORD status =
       SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, acl, nullptr);
   if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) {
-    if (SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, administrators.bytes, nullptr,
-                              nullptr, nullptr) == ERROR_SUCCESS) {
+    if (MakeAdministratorsOwner(name, administrators) == ERROR_SUCCESS) {
       status =
           SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, acl, nullptr);
     }

@@ -1,13 +1,16 @@
 // Printer and driver events through the spooler and the loaded library: the printer data every
 // initialisation writes, index-file changes taken up, upgrades dropping the cache files, the
 // installer's options, and the colour-sensor service kept while a shared printer needs it.
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/base/last_error.h"
 #include "platform/base/machine.h"
+#include "platform/kernel/access_token.h"
 #include "platform/kernel/file_security.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/profile.h"
@@ -15,6 +18,7 @@
 #include "platform/kernel/services.h"
 #include "host/install/driver_install.h"
 #include "platform/spooler/install.h"
+#include "platform/spooler/print_processors.h"
 #include "platform/spooler/printer_data.h"
 #include "platform/spooler/printer_events.h"
 #include "ui/printer_setup.h"
@@ -94,6 +98,19 @@ class PrinterEventsTest : public SettingsLibraryTest {
     RegCloseKey(key);
     return found && value == 1;
   }
+  // Records the file as owned by `owner` ("O:" and an identifier), as another account's file.
+  void RecordOwner(const std::u16string& file, const std::u16string& owner) {
+    HKEY records = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SYSTEM\\VdFileSecurity", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &records, nullptr),
+              ERROR_SUCCESS);
+    std::u16string name = file;
+    for (auto& c : name) c = vdplatform::WideToUpper(c);
+    EXPECT_EQ(RegSetValueExW(records, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(owner.c_str()),
+                             static_cast<DWORD>((owner.size() + 1) * sizeof(WCHAR))),
+              ERROR_SUCCESS);
+    RegCloseKey(records);
+  }
   std::u16string IndexFile() const { return std::u16string(vdplatform::kDriverFolder) + u"\\VDRX.DAT"; }
 };
 
@@ -138,6 +155,105 @@ TEST_F(PrinterEventsTest, SharedFilesAreOpenedToEveryUser) {
   EXPECT_EQ(vdplatform::RecordedFileSecurity(u"C:\\WINDOWS\\VDRK.INI"), u"");
   EXPECT_TRUE(Initialize(Model(0)));
   EXPECT_NE(vdplatform::RecordedFileSecurity(u"C:\\WINDOWS\\VDRK.INI").find(u"S-1-5-32-545"), std::u16string::npos);
+  // A settings file another account owns is taken over for the Administrators group; the
+  // take-ownership privilege this needs is disabled again afterwards.
+  RecordOwner(u"C:\\WINDOWS\\VDRK.INI", u"O:S-1-5-21-7-8-9-1001");
+  EXPECT_TRUE(Initialize(Model(0)));
+  EXPECT_EQ(vdplatform::RecordedFileSecurity(u"C:\\WINDOWS\\VDRK.INI"),
+            u"O:S-1-5-32-544D:(A;;0x12019F;;;S-1-5-32-545)(A;;0x1F01FF;;;S-1-5-32-544)(A;;0x1F01FF;;;S-1-5-18)");
+  EXPECT_FALSE(vdplatform::PrivilegeEnabled(SE_TAKE_OWNERSHIP_NAME));
+}
+
+TEST_F(PrinterEventsTest, CacheRefreshRunsTheSetUpInTheSpoolersOwnContext) {
+  struct Case {
+    DWORD osMajor;
+    const char16_t* settingsFile;
+    bool setUpRuns;
+  };
+  const Case cases[] = {
+      {5, u"C:\\WINDOWS\\VDRK.INI", true},
+      {6, u"C:\\ProgramData\\VDRX\\VDRK.INI", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.osMajor);
+    vdplatform::Machine().osMajor = c.osMajor;
+    Unload();
+    Load();
+    std::filesystem::create_directories(vdplatform::HostPath(c.settingsFile)->parent_path());
+    WritePrivateProfileStringW(u"UserDefPaper", u"UpdateNo", u"1", c.settingsFile);
+    ASSERT_EQ(vdplatform::RecordedFileSecurity(c.settingsFile), u"");
+    // The client is a plain user, who cannot open the file to others by itself.
+    vdplatform::Machine().isAdministrator = false;
+    std::u16string printer = Model(0);
+    EXPECT_TRUE(printerEvent_(printer.data(), PRINTER_EVENT_CACHE_REFRESH, 0, 0));
+    EXPECT_FALSE(vdplatform::CallerIsAdministrator()) << "the client's context is back";
+    const bool opened = vdplatform::RecordedFileSecurity(c.settingsFile).find(u"S-1-5-32-545") != std::u16string::npos;
+    EXPECT_EQ(opened, c.setUpRuns);
+    vdplatform::Machine().isAdministrator = true;
+  }
+}
+
+TEST_F(PrinterEventsTest, PrintProcessorIsInstalledOnTheOldestSystemsOnly) {
+  namespace fs = std::filesystem;
+  const fs::path shipped = *vdplatform::HostPath(std::u16string(vdplatform::kDriverFolder) + u"\\VDRXPP2.dll");
+  const fs::path installed =
+      *vdplatform::HostPath(std::u16string(vdplatform::kPrintProcessorFolder) + u"\\VDRXPP2.dll");
+  struct Case {
+    const char* name;
+    DWORD osMajor;
+    bool shipped;
+    const char16_t* processor;  // the printer's afterwards
+  };
+  const Case cases[] = {
+      {"later system", 5, true, u"WinPrint"},
+      {"oldest system without the file", 4, false, u"WinPrint"},
+      {"oldest system", 4, true, u"VDRXPP2"},
+  };
+  const std::u16string printer = Model(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.shipped) {
+      std::ofstream(shipped) << "first";
+    } else {
+      fs::remove(shipped);
+    }
+    vdplatform::Machine().osMajor = c.osMajor;
+    Unload();
+    Load();
+    EXPECT_TRUE(Initialize(printer));
+    HANDLE handle = Open(printer);
+    DWORD needed = 0;
+    GetPrinterW(handle, 2, nullptr, 0, &needed);
+    std::vector<BYTE> buffer(needed);
+    ASSERT_TRUE(GetPrinterW(handle, 2, buffer.data(), needed, &needed));
+    ClosePrinter(handle);
+    EXPECT_EQ(std::u16string(reinterpret_cast<PRINTER_INFO_2W*>(buffer.data())->pPrintProcessor), c.processor);
+    EXPECT_EQ(fs::exists(installed), std::u16string(c.processor) != u"WinPrint");
+  }
+  DWORD needed = 0, count = 0;
+  std::vector<BYTE> list(512);
+  ASSERT_TRUE(EnumPrintProcessorsW(nullptr, nullptr, 1, list.data(), 512, &needed, &count));
+  ASSERT_EQ(count, 2u);
+  EXPECT_EQ(std::u16string(reinterpret_cast<PRINTPROCESSOR_INFO_1W*>(list.data())[1].pName), u"VDRXPP2");
+  // A newer file in the driver folder replaces the installed one; an older one does not.
+  struct Replacement {
+    const char* content;
+    int ageSeconds;  // of the shipped file against the installed one
+    const char* installedAfter;
+  };
+  const Replacement replacements[] = {{"older", -60, "first"}, {"newer", 60, "newer"}};
+  for (const Replacement& r : replacements) {
+    std::ofstream(shipped, std::ios::trunc) << r.content;
+    fs::last_write_time(shipped, fs::last_write_time(installed) + std::chrono::seconds(r.ageSeconds));
+    EXPECT_TRUE(Initialize(printer));
+    std::ifstream file(installed);
+    std::string content;
+    file >> content;
+    EXPECT_EQ(content, r.installedAfter) << r.content;
+    EXPECT_FALSE(fs::exists(installed.parent_path() / "VDRXPP2.tmp"));
+  }
+  ASSERT_TRUE(EnumPrintProcessorsW(nullptr, nullptr, 1, list.data(), 512, &needed, &count));
+  EXPECT_EQ(count, 2u) << "registered once";
 }
 
 TEST_F(PrinterEventsTest, InitializeAndUpgradeTakeUpNewDataFiles) {

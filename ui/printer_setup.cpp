@@ -13,6 +13,7 @@
 #include "ui/file_access.h"
 #include "ui/installed_options.h"
 #include "ui/language_resources.h"
+#include "ui/print_processor_install.h"
 #include "ui/process_state.h"
 #include "ui/sensor_service.h"
 #include "ui/spooler_queries.h"
@@ -89,6 +90,9 @@ bool WritePrinterSetupData(HANDLE printer) {
   }
   WritePrinterString(printer, u"CompressModule2", Setting(vdcore::kSettingJBIG_NT4, driver, u"VDRXSQMK.DLL"));
   WritePrinterString(printer, u"CompressModule3", Setting(vdcore::kSettingJBIG_W2k, driver, u"VDRXSQMU.DLL"));
+  if (WindowsVersion().dwMajorVersion == 4) {
+    InstallPrintProcessor(printer, **info, Setting(vdcore::kSettingPrintProcessor_V2, driver, u"VDRXPP2"));
+  }
   return true;
 }
 

@@ -1,7 +1,7 @@
 // Setting a printer up for the driver: the printer data the renderer and the document events
 // read (module names, default font, memory, options), written again at every initialisation
 // and upgrade so that new data files take effect; the installer's options taken over; the
-// shared settings files opened to every user.
+// shared settings files opened to every user; on the oldest systems, the print processor.
 #pragma once
 
 #include "platform/base/types.h"

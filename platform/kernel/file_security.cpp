@@ -6,6 +6,7 @@
 
 #include "platform/base/last_error.h"
 #include "platform/base/machine.h"
+#include "platform/kernel/access_token.h"
 #include "platform/base/unicode.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/memory.h"
@@ -96,6 +97,12 @@ std::u16string AclText(const ACL* acl) {
   return text;
 }
 
+// True for a file with no recorded owner (the installer's, an administrator) or one owned by
+// the Administrators group or the local system.
+bool OwnedByAdministrators(std::u16string_view ownerPart) {
+  return ownerPart.empty() || ownerPart == u"O:S-1-5-32-544" || ownerPart == u"O:S-1-5-18";
+}
+
 std::u16string RecordName(std::u16string_view path) {
   std::u16string name(path);
   for (auto& c : name) c = vdplatform::WideToUpper(c);
@@ -164,15 +171,21 @@ DWORD SetNamedSecurityInfoW(LPWSTR name, SE_OBJECT_TYPE type, SECURITY_INFORMATI
                             PACL) {
   if (!name || type != SE_FILE_OBJECT) return ERROR_INVALID_PARAMETER;
   if (GetFileAttributesW(name) == INVALID_FILE_ATTRIBUTES) return ERROR_FILE_NOT_FOUND;
-  if (!vdplatform::Machine().isAdministrator) return ERROR_ACCESS_DENIED;
+  if (!vdplatform::CallerIsAdministrator()) return ERROR_ACCESS_DENIED;
   std::u16string previous = vdplatform::RecordedFileSecurity(name);
   std::u16string ownerPart, daclPart;
   const size_t d = previous.find(u"D:");
   ownerPart = previous.substr(0, d);
   if (d != std::u16string::npos) daclPart = previous.substr(d);
+  // Another owner keeps administrators from the file until they take it over, which needs the
+  // take-ownership privilege enabled.
+  const bool ownedByOthers = !OwnedByAdministrators(ownerPart);
   if (info & OWNER_SECURITY_INFORMATION) {
     if (!ValidSid(owner)) return ERROR_INVALID_PARAMETER;
+    if (ownedByOthers && !vdplatform::PrivilegeEnabled(SE_TAKE_OWNERSHIP_NAME)) return ERROR_ACCESS_DENIED;
     ownerPart = u"O:" + SidText(owner);
+  } else if (ownedByOthers) {
+    return ERROR_ACCESS_DENIED;
   }
   if (info & DACL_SECURITY_INFORMATION) {
     const std::u16string entries = AclText(dacl);

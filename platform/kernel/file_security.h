@@ -2,7 +2,10 @@
 // explicit entries, and the owner and access list of a named file. The root keeps no real
 // permissions; what a call sets is recorded (HKEY_LOCAL_MACHINE\SYSTEM\VdFileSecurity, one
 // value per file, in the security descriptor string form) so later calls and tests see it.
-// Changing a file's security needs administrator rights, as on Windows for system files.
+// Changing a file's security needs administrator rights, as on Windows for system files. A file
+// recorded with another owner than the Administrators group or SYSTEM refuses every change
+// (ERROR_ACCESS_DENIED) until an administrator with the take-ownership privilege enabled
+// (access_token.h) makes the Administrators group its owner.
 #pragma once
 
 #include <string>
@@ -72,7 +75,7 @@ VD_WINAPI BOOL CreateWellKnownSid(WELL_KNOWN_SID_TYPE type, PSID domain, PSID si
 // ones. Returns an error code (ERROR_SUCCESS on success), as the Windows function does.
 VD_WINAPI DWORD SetEntriesInAclW(ULONG count, PEXPLICIT_ACCESS_W entries, PACL oldAcl, PACL* newAcl);
 // Sets the owner and/or access list of a file. Returns an error code: ERROR_FILE_NOT_FOUND for
-// a missing file, ERROR_ACCESS_DENIED without administrator rights.
+// a missing file, ERROR_ACCESS_DENIED without administrator rights or for a file others own.
 VD_WINAPI DWORD SetNamedSecurityInfoW(LPWSTR name, SE_OBJECT_TYPE type, SECURITY_INFORMATION info, PSID owner,
                                       PSID group, PACL dacl, PACL sacl);
 

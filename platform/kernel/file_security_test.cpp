@@ -4,7 +4,10 @@
 
 #include "platform/base/last_error.h"
 #include "platform/base/machine.h"
+#include "platform/kernel/access_token.h"
 #include "platform/kernel/files.h"
+#include "platform/kernel/handles.h"
+#include "platform/kernel/registry.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/profile.h"
 #include "testing/driver_fixture.h"
@@ -91,6 +94,49 @@ TEST_F(FileSecurityTest, SettingAFileRecordsOwnerAndAccess) {
       static_cast<DWORD>(ERROR_INVALID_PARAMETER));
   LocalFree(damaged);
   LocalFree(longer);
+  LocalFree(acl);
+}
+
+// A file another account owns refuses administrators until they take it over, and taking it
+// over needs the take-ownership privilege enabled in the process token.
+TEST_F(FileSecurityTest, AnotherOwnersFileIsTakenOverOnlyWithThePrivilegeEnabled) {
+  std::u16string path = u"C:\\WINDOWS\\foreign.ini";
+  WritePrivateProfileStringW(u"s", u"k", u"v", path.c_str());
+  HKEY records = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SYSTEM\\VdFileSecurity", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &records, nullptr),
+            ERROR_SUCCESS);
+  const std::u16string foreign = u"O:S-1-5-21-7-8-9-1001";
+  ASSERT_EQ(
+      RegSetValueExW(records, u"C:\\WINDOWS\\FOREIGN.INI", 0, REG_SZ, reinterpret_cast<const BYTE*>(foreign.c_str()),
+                     static_cast<DWORD>((foreign.size() + 1) * sizeof(WCHAR))),
+      ERROR_SUCCESS);
+  RegCloseKey(records);
+  PACL acl = UsersMayWrite();
+  BYTE admins[SECURITY_MAX_SID_SIZE];
+  DWORD size = sizeof admins;
+  ASSERT_TRUE(CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, admins, &size));
+  const auto setOwner = [&] {
+    return SetNamedSecurityInfoW(path.data(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, admins, nullptr, nullptr,
+                                 nullptr);
+  };
+  const auto setList = [&] {
+    return SetNamedSecurityInfoW(path.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, acl,
+                                 nullptr);
+  };
+  EXPECT_EQ(setList(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(setOwner(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(vdplatform::RecordedFileSecurity(path), foreign);
+
+  HANDLE token = nullptr;
+  ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES, &token));
+  TOKEN_PRIVILEGES enable = {1, {{{0, 0}, SE_PRIVILEGE_ENABLED}}};
+  ASSERT_TRUE(LookupPrivilegeValueW(nullptr, SE_TAKE_OWNERSHIP_NAME, &enable.Privileges[0].Luid));
+  ASSERT_TRUE(AdjustTokenPrivileges(token, FALSE, &enable, 0, nullptr, nullptr));
+  EXPECT_EQ(setOwner(), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(setList(), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(vdplatform::RecordedFileSecurity(path), u"O:S-1-5-32-544D:(A;;0x12019F;;;S-1-5-32-545)");
+  CloseHandle(token);
   LocalFree(acl);
 }
 

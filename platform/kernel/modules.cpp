@@ -33,6 +33,12 @@ struct Attachment {
   vdplatform::ModuleAttachmentRelease release;
 };
 
+// A module of the system folder that has no file: the platform's own exports under its name.
+struct SystemModule {
+  std::u16string fileName;
+  std::vector<vdplatform::SystemModuleExport> exports;
+};
+
 struct ModuleRecord {
   void* library = nullptr;  // dlopen handle; NULL for a data-file mapping and the program
   bool dataFile = false;
@@ -41,6 +47,7 @@ struct ModuleRecord {
   std::u16string windowsFolder;  // the folder on the virtual drive, no trailing backslash
   std::u16string baseName;       // the name asked for, with ".DLL" when it had no extension
   std::vector<Attachment> attachments;
+  const SystemModule* systemModule = nullptr;  // a module the platform provides itself
 };
 
 struct ModuleTable {
@@ -48,6 +55,7 @@ struct ModuleTable {
   std::vector<ModuleRecord*> loaded;  // in load order
   std::unordered_set<ModuleRecord*> live;
   ModuleRecord program;  // the running program, never unloaded
+  std::vector<std::unique_ptr<SystemModule>> systemModules;
 };
 
 ModuleTable& Table() {
@@ -138,6 +146,24 @@ std::vector<std::u16string> SearchFolders() {
   return folders;
 }
 
+const SystemModule* FindSystemModule(ModuleTable& table, std::u16string_view baseName) {
+  for (const auto& module : table.systemModules) {
+    if (vdplatform::EqualNoCase(module->fileName, baseName)) return module.get();
+  }
+  return nullptr;
+}
+
+HMODULE LoadSystemModule(ModuleTable& table, const SystemModule* module) {
+  auto record = std::make_unique<ModuleRecord>();
+  record->systemModule = module;
+  record->windowsFolder = std::u16string(vdplatform::kSystemFolder);
+  record->baseName = module->fileName;
+  ModuleRecord* added = record.release();
+  table.loaded.push_back(added);
+  table.live.insert(added);
+  return HandleOf(added);
+}
+
 HMODULE Load(std::u16string_view name, DWORD flags) {
   const bool dataFile = (flags & (LOAD_LIBRARY_AS_DATAFILE | DONT_RESOLVE_DLL_REFERENCES)) != 0;
   const size_t slash = name.find_last_of(u"\\/");
@@ -149,9 +175,19 @@ HMODULE Load(std::u16string_view name, DWORD flags) {
   // Which file: a path names it; a bare name may be a module already loaded.
   std::optional<fs::path> host;
   std::u16string folder;
+  const SystemModule* systemModule = dataFile ? nullptr : FindSystemModule(table, baseName);
   if (HasPath(name)) {
     folder = FolderOf(name);
     if (folder.empty()) folder = u"C:";
+    if (systemModule && vdplatform::EqualNoCase(folder, vdplatform::kSystemFolder)) {
+      for (ModuleRecord* record : table.loaded) {
+        if (record->systemModule == systemModule) {
+          ++record->references;
+          return HandleOf(record);
+        }
+      }
+      return LoadSystemModule(table, systemModule);
+    }
     host = FindInFolder(folder, baseName);
   } else {
     for (ModuleRecord* record : table.loaded) {
@@ -161,6 +197,9 @@ HMODULE Load(std::u16string_view name, DWORD flags) {
       }
     }
     for (const std::u16string& candidate : SearchFolders()) {
+      if (systemModule && vdplatform::EqualNoCase(candidate, vdplatform::kSystemFolder)) {
+        return LoadSystemModule(table, systemModule);
+      }
       host = FindInFolder(candidate, baseName);
       if (host) {
         folder = candidate;
@@ -174,7 +213,7 @@ HMODULE Load(std::u16string_view name, DWORD flags) {
   }
   // The same file loaded before (a data-file request is served by a loaded module too).
   for (ModuleRecord* record : table.loaded) {
-    if (record->hostPath == *host && (record->dataFile == dataFile || !record->dataFile)) {
+    if (!record->systemModule && record->hostPath == *host && (record->dataFile == dataFile || !record->dataFile)) {
       ++record->references;
       return HandleOf(record);
     }
@@ -306,6 +345,11 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
     return nullptr;
   }
   void* symbol = record->library ? OwnSymbol(record->library, procName) : nullptr;
+  if (record->systemModule) {
+    for (const vdplatform::SystemModuleExport& entry : record->systemModule->exports) {
+      if (std::strcmp(entry.name, procName) == 0) symbol = entry.address;
+    }
+  }
   if (symbol == nullptr) {
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
@@ -331,6 +375,7 @@ HMODULE GetModuleHandleW(LPCWSTR moduleName) {
   }
   for (ModuleRecord* record : table.loaded) {
     if (record->dataFile) continue;
+    if (host && record->systemModule) continue;
     if (host ? record->hostPath == *host : vdplatform::EqualNoCase(record->baseName, baseName)) return HandleOf(record);
   }
   SetLastError(ERROR_MOD_NOT_FOUND);
@@ -367,7 +412,16 @@ std::optional<fs::path> ModuleHostPath(HMODULE module) {
     if (error) return std::nullopt;
     return self;
   }
+  if (record->systemModule) return std::nullopt;
   return record->hostPath;
+}
+
+void RegisterSystemModule(std::u16string_view fileName, std::span<const SystemModuleExport> exports) {
+  ModuleTable& table = Table();
+  std::lock_guard lock(table.lock);
+  if (FindSystemModule(table, fileName)) return;
+  table.systemModules.push_back(std::make_unique<SystemModule>(
+      SystemModule{std::u16string(fileName), std::vector<SystemModuleExport>(exports.begin(), exports.end())}));
 }
 
 void* ModuleAttachment(HMODULE module, ModuleAttachmentCreate create, ModuleAttachmentRelease release) {

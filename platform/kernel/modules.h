@@ -7,10 +7,16 @@
 // then in the application's folder, the system folder, the Windows folder and the folders of
 // the machine profile's search path. An HMODULE points at the platform's record of the module;
 // it stays valid and unique while the module is loaded.
+//
+// Some system modules have no file: the platform provides their exports itself (the spooler's
+// helper functions, for example). They are found where the search reaches the system folder, or
+// by a path in the system folder; they have no resources.
 #pragma once
 
 #include <filesystem>
 #include <optional>
+#include <span>
+#include <string_view>
 
 #include "platform/base/types.h"
 
@@ -64,5 +70,13 @@ VD_PLATFORM_API std::optional<std::filesystem::path> ModuleHostPath(HMODULE modu
 using ModuleAttachmentCreate = void* (*)(const std::filesystem::path& hostPath);
 using ModuleAttachmentRelease = void (*)(void* attachment);
 VD_PLATFORM_API void* ModuleAttachment(HMODULE module, ModuleAttachmentCreate create, ModuleAttachmentRelease release);
+
+// A system module without a file (see above): `exports` by name. Registering a name again
+// changes nothing.
+struct SystemModuleExport {
+  const char* name;
+  void* address;
+};
+VD_PLATFORM_API void RegisterSystemModule(std::u16string_view fileName, std::span<const SystemModuleExport> exports);
 
 }  // namespace vdplatform

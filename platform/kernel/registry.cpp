@@ -18,6 +18,7 @@
 
 #include "platform/base/codepage.h"
 #include "platform/base/machine.h"
+#include "platform/kernel/access_token.h"
 #include "platform/base/unicode.h"
 #include "platform/kernel/registry_hive.h"
 #include "platform/kernel/shared_file.h"
@@ -260,7 +261,7 @@ Resolved Resolve(Registry& registry, HKEY handle) {
   return result;
 }
 
-bool MayWrite(HiveId hive) { return hive != HiveId::kMachine || vdplatform::Machine().isAdministrator; }
+bool MayWrite(HiveId hive) { return hive != HiveId::kMachine || vdplatform::CallerIsAdministrator(); }
 
 REGSAM GrantedAccess(REGSAM wanted) {
   REGSAM granted = wanted & ~(0xF0000000u | 0x02000000u);

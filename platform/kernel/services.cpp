@@ -7,6 +7,7 @@
 
 #include "platform/base/last_error.h"
 #include "platform/base/machine.h"
+#include "platform/kernel/access_token.h"
 #include "platform/kernel/registry.h"
 
 namespace {
@@ -94,7 +95,7 @@ HKEY OpenServiceKey(const std::u16string& name, REGSAM access) {
 }  // namespace
 
 SC_HANDLE OpenSCManagerW(LPCWSTR, LPCWSTR, DWORD access) {
-  if ((access & (SC_MANAGER_CREATE_SERVICE | 0x10000)) && !vdplatform::Machine().isAdministrator) {
+  if ((access & (SC_MANAGER_CREATE_SERVICE | 0x10000)) && !vdplatform::CallerIsAdministrator()) {
     SetLastError(ERROR_ACCESS_DENIED);
     return nullptr;
   }

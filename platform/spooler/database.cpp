@@ -1,5 +1,5 @@
-// The spooler database file: a line-oriented text of records ("driver" ... "end", "printer"
-// ... "end"), each line a key and its values. Text values are UTF-8 with spaces, controls and
+// The spooler database file: a line-oriented text of records ("driver", "print-processor" or
+// "printer" ... "end"), each line a key and its values. Text values are UTF-8 with spaces, controls and
 // '%' written as %XX; byte values (DEVMODE, printer data) are hex, so they come back exactly.
 #include "platform/spooler/database.h"
 
@@ -213,6 +213,14 @@ bool ParseDriverLine(const std::vector<std::string_view>& t, DriverRecord& d) {
   return false;
 }
 
+bool ParseProcessorLine(const std::vector<std::string_view>& t, PrintProcessorRecord& r) {
+  if (t.size() != 2 || (t[0] != "name" && t[0] != "file")) return false;
+  auto text = DecodeText(t[1]);
+  if (!text) return false;
+  (t[0] == "name" ? r.name : r.file) = *text;
+  return true;
+}
+
 bool ParsePrinterLine(const std::vector<std::string_view>& t, PrinterRecord& p) {
   for (const auto& f : kPrinterText) {
     if (t[0] == f.key) {
@@ -302,6 +310,10 @@ std::string SerializeDatabase(const SpoolerDatabase& db) {
     for (const auto& file : d.dependentFiles) record += "dependent " + EncodeText(file) + "\n";
     closeRecord();
   }
+  for (const auto& r : db.printProcessors) {
+    record = "print-processor\nname " + EncodeText(r.name) + "\nfile " + EncodeText(r.file) + "\n";
+    closeRecord();
+  }
   for (const auto& p : db.printers) {
     record = "printer\n";
     for (const auto& f : kPrinterText) record += std::string(f.key) + " " + EncodeText(p.*f.field) + "\n";
@@ -318,8 +330,9 @@ std::string SerializeDatabase(const SpoolerDatabase& db) {
 RecoveredDatabase RecoverDatabase(std::string_view text) {
   RecoveredDatabase recovered;
   SpoolerDatabase& db = recovered.db;
-  enum class In { Top, Driver, Printer } in = In::Top;
+  enum class In { Top, Driver, Processor, Printer } in = In::Top;
   DriverRecord driver;
+  PrintProcessorRecord processor;
   PrinterRecord printer;
   bool recordBroken = false;  // a line of the open record could not be read
   uint32_t check = 0;         // of the open record's lines so far
@@ -352,7 +365,8 @@ RecoveredDatabase RecoverDatabase(std::string_view text) {
       continue;
     }
     const auto tokens = SplitTokens(line);
-    const bool opensRecord = tokens.size() == 1 && (tokens[0] == "driver" || tokens[0] == "printer");
+    const bool opensRecord =
+        tokens.size() == 1 && (tokens[0] == "driver" || tokens[0] == "print-processor" || tokens[0] == "printer");
     if (in != In::Top && opensRecord) {
       ++recovered.droppedRecords;  // the open record lacks its end line
       in = In::Top;
@@ -360,8 +374,9 @@ RecoveredDatabase RecoverDatabase(std::string_view text) {
     if (in == In::Top) {
       if (tokens.empty()) continue;
       if (opensRecord) {
-        in = tokens[0] == "driver" ? In::Driver : In::Printer;
+        in = tokens[0] == "driver" ? In::Driver : tokens[0] == "printer" ? In::Printer : In::Processor;
         driver = {};
+        processor = {};
         printer = {};
         recordBroken = false;
         check = RecordCheck(lineBytes, 0);
@@ -378,6 +393,9 @@ RecoveredDatabase RecoverDatabase(std::string_view text) {
       if (in == In::Driver) {
         intact = intact && !driver.name.empty();
         if (intact) db.drivers.push_back(std::move(driver));
+      } else if (in == In::Processor) {
+        intact = intact && !processor.name.empty() && !processor.file.empty();
+        if (intact) db.printProcessors.push_back(std::move(processor));
       } else {
         intact = intact && !printer.name.empty();
         if (intact) db.printers.push_back(std::move(printer));
@@ -388,7 +406,9 @@ RecoveredDatabase RecoverDatabase(std::string_view text) {
     }
     check = RecordCheck(lineBytes, check);
     if (tokens.empty()) continue;
-    const bool read = in == In::Driver ? ParseDriverLine(tokens, driver) : ParsePrinterLine(tokens, printer);
+    const bool read = in == In::Driver      ? ParseDriverLine(tokens, driver)
+                      : in == In::Processor ? ParseProcessorLine(tokens, processor)
+                                            : ParsePrinterLine(tokens, printer);
     if (!read) recordBroken = true;
   }
   if (in != In::Top) ++recovered.droppedRecords;
@@ -499,6 +519,10 @@ const PrinterRecord* FindPrinter(const SpoolerDatabase& db, std::u16string_view 
 }
 PrinterRecord* FindPrinter(SpoolerDatabase& db, std::u16string_view name) {
   return FindByName<std::vector<PrinterRecord>, PrinterRecord>(db.printers, name);
+}
+
+const PrintProcessorRecord* FindPrintProcessor(const SpoolerDatabase& db, std::u16string_view name) {
+  return FindByName<const std::vector<PrintProcessorRecord>, const PrintProcessorRecord>(db.printProcessors, name);
 }
 
 }  // namespace vdplatform

@@ -1,4 +1,4 @@
-// The spooler's persistent database: installed drivers and printers with their default
+// The spooler's persistent database: installed drivers, print processors and printers with their default
 // DEVMODE and printer data, kept in one file under the platform's state folder of the root.
 // Every change is written atomically (a new file renamed over the old one) before it becomes
 // visible. Processes sharing a root take an inter-process lock with the spooler lock and read the
@@ -61,8 +61,15 @@ struct PrinterRecord {
   std::vector<PrinterValue> data;
 };
 
+// A print processor added to the spooler; its file lies in the print-processor folder.
+struct PrintProcessorRecord {
+  std::u16string name;
+  std::u16string file;  // the file name only
+};
+
 struct SpoolerDatabase {
   std::vector<DriverRecord> drivers;
+  std::vector<PrintProcessorRecord> printProcessors;
   std::vector<PrinterRecord> printers;
   DWORD nextJobId = 1;
 };
@@ -94,6 +101,7 @@ const DriverRecord* FindDriver(const SpoolerDatabase& db, std::u16string_view na
 DriverRecord* FindDriver(SpoolerDatabase& db, std::u16string_view name);
 const PrinterRecord* FindPrinter(const SpoolerDatabase& db, std::u16string_view name);
 PrinterRecord* FindPrinter(SpoolerDatabase& db, std::u16string_view name);
+const PrintProcessorRecord* FindPrintProcessor(const SpoolerDatabase& db, std::u16string_view name);
 
 // The text form of the database file and its reader (nullopt for a malformed file).
 VD_PLATFORM_API std::string SerializeDatabase(const SpoolerDatabase& db);

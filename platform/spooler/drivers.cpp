@@ -8,6 +8,7 @@
 
 #include "platform/base/last_error.h"
 #include "platform/base/machine.h"
+#include "platform/kernel/access_token.h"
 #include "platform/base/unicode.h"
 #include "platform/kernel/virtual_drive.h"
 #include "platform/spooler/database.h"
@@ -29,10 +30,6 @@ std::u16string FileNameOf(const WCHAR* path) {
 std::u16string InDriverFolder(const std::u16string& file) {
   if (file.empty()) return {};
   return std::u16string(kDriverFolder) + u"\\" + file;
-}
-
-bool EnvironmentMatches(const WCHAR* environment) {
-  return !environment || !*environment || EqualNoCase(WideView(environment), VD_DRIVER_ENVIRONMENT);
 }
 
 void FillInfo3(RecordPacker& packer, DRIVER_INFO_3W* out, const DriverRecord& d, DWORD level) {
@@ -66,6 +63,11 @@ BOOL DirectoryString(const WCHAR* environment, DWORD level, std::u16string_view 
 }
 
 }  // namespace
+
+bool EnvironmentMatches(const WCHAR* environment) {
+  return !environment || !*environment || EqualNoCase(WideView(environment), VD_DRIVER_ENVIRONMENT);
+}
+
 }  // namespace vdplatform
 
 using namespace vdplatform;
@@ -122,7 +124,7 @@ BOOL AddPrinterDriverW(LPWSTR pName, DWORD Level, LPBYTE pDriverInfo) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  if (!Machine().isAdministrator) {
+  if (!CallerIsAdministrator()) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }

@@ -41,3 +41,10 @@ VD_WINAPI BOOL GetPrinterDriverDirectoryW(LPWSTR pName, LPWSTR pEnvironment, DWO
                                           DWORD cbBuf, LPDWORD pcbNeeded);
 VD_WINAPI BOOL GetPrintProcessorDirectoryW(LPWSTR pName, LPWSTR pEnvironment, DWORD Level, LPBYTE pPrintProcessorInfo,
                                            DWORD cbBuf, LPDWORD pcbNeeded);
+
+namespace vdplatform {
+
+// True for no environment (the caller's own) and for the one this spooler knows.
+bool EnvironmentMatches(const WCHAR* environment);
+
+}  // namespace vdplatform

@@ -6,6 +6,7 @@
 
 #include "platform/base/last_error.h"
 #include "platform/base/machine.h"
+#include "platform/kernel/access_token.h"
 #include "platform/base/unicode.h"
 #include "platform/spooler/database.h"
 #include "platform/spooler/handles.h"
@@ -175,7 +176,7 @@ BOOL OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSW p
   PrinterHandleState state;
   state.printerName = printer->name;
   state.access = pDefault && pDefault->DesiredAccess ? pDefault->DesiredAccess : PRINTER_ACCESS_USE;
-  if ((state.access & (PRINTER_ACCESS_ADMINISTER | DELETE)) && !Machine().isAdministrator) {
+  if ((state.access & (PRINTER_ACCESS_ADMINISTER | DELETE)) && !CallerIsAdministrator()) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
@@ -356,7 +357,7 @@ HANDLE AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return nullptr;
     }
-    if (!Machine().isAdministrator) {
+    if (!CallerIsAdministrator()) {
       SetLastError(ERROR_ACCESS_DENIED);
       return nullptr;
     }

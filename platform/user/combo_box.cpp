@@ -5,6 +5,7 @@
 // notify nothing.
 #include "platform/base/unicode.h"
 #include "platform/user/control_actions.h"
+#include "platform/user/control_message.h"
 #include "platform/user/controls.h"
 #include "platform/user/string_list.h"
 #include "platform/user/window_classes.h"
@@ -72,102 +73,158 @@ void TypeCharacter(HWND window, ComboBoxState& state, WCHAR character) {
   NotifyParent(window, CBN_EDITCHANGE);
 }
 
-}  // namespace
+// The handlers, one per message group. Each gets the message and the combo box's state.
+using Message = ControlMessage;
 
-LRESULT CALLBACK ComboBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto state = ControlStateOf<ComboBoxState>(window);
-  if (!state && message != WM_NCCREATE) return DefWindowProcW(window, message, wParam, lParam);
-  if (message == WM_NCCREATE) {
-    const bool sorted = (GetWindowLongPtrW(window, GWL_STYLE) & CBS_SORT) != 0;
-    SetControlState(window, std::make_shared<ComboBoxState>(sorted));
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  StringList& list = state->list;
-  const auto text = [lParam]() {
-    return lParam ? std::u16string(WideView(reinterpret_cast<LPCWSTR>(lParam))) : std::u16string{};
-  };
-  switch (message) {
+// Adding, inserting, deleting and clearing items; the shown text follows a deleted selection.
+LRESULT ChangeItems(const Message& m, StringList& list) {
+  switch (m.message) {
     case CB_ADDSTRING:
-      return list.Add(text());
+      return list.Add(m.Text());
     case CB_INSERTSTRING:
-      return list.Insert(static_cast<int>(static_cast<INT_PTR>(wParam)), text());
+      return list.Insert(m.Index(), m.Text());
     case CB_DELETESTRING: {
-      const bool wasCurrent = list.current == static_cast<int>(wParam);
-      if (!list.Delete(wParam)) return CB_ERR;
-      if (wasCurrent) ShowSelection(window, list);
+      const bool wasCurrent = list.current == static_cast<int>(m.wParam);
+      if (!list.Delete(m.wParam)) return CB_ERR;
+      if (wasCurrent) ShowSelection(m.window, list);
       return list.count();
     }
-    case CB_RESETCONTENT:
+    default:  // CB_RESETCONTENT
       list.Clear();
-      ShowSelection(window, list);
+      ShowSelection(m.window, list);
       return CB_OKAY;
-    case CB_GETCOUNT:
-      return list.count();
+  }
+}
+
+// Reading an item's text and data, and setting its data.
+LRESULT ItemContents(const Message& m, StringList& list) {
+  if (m.message == CB_GETCOUNT) return list.count();
+  if (!list.valid(m.wParam)) return CB_ERR;
+  StringList::Item& item = list.at(m.wParam);
+  switch (m.message) {
     case CB_GETLBTEXT:
-      return list.valid(wParam) ? CopyItem(list.at(wParam), lParam) : LRESULT{CB_ERR};
+      return CopyItem(item, m.lParam);
     case CB_GETLBTEXTLEN:
-      return list.valid(wParam) ? static_cast<LRESULT>(list.at(wParam).text.size()) : LRESULT{CB_ERR};
+      return static_cast<LRESULT>(item.text.size());
     case CB_GETITEMDATA:
-      return list.valid(wParam) ? list.at(wParam).data : LRESULT{CB_ERR};
-    case CB_SETITEMDATA:
-      if (!list.valid(wParam)) return CB_ERR;
-      list.at(wParam).data = lParam;
+      return item.data;
+    default:  // CB_SETITEMDATA
+      item.data = m.lParam;
       return CB_OKAY;
+  }
+}
+
+// The selection and the text it shows.
+LRESULT Selection(const Message& m, StringList& list) {
+  switch (m.message) {
     case CB_GETCURSEL:
       return list.current;
     case CB_SETCURSEL:
-      list.current = list.valid(wParam) ? static_cast<int>(wParam) : -1;
-      ShowSelection(window, list);
-      InvalidateRect(window, nullptr, TRUE);
-      return list.valid(wParam) ? list.current : LRESULT{CB_ERR};
-    case CB_FINDSTRING:
-    case CB_FINDSTRINGEXACT:
-      return list.Find(static_cast<int>(static_cast<INT_PTR>(wParam)), text(), message == CB_FINDSTRINGEXACT);
-    case CB_SELECTSTRING: {
-      const int found = list.Find(static_cast<int>(static_cast<INT_PTR>(wParam)), text(), false);
+      list.current = list.valid(m.wParam) ? static_cast<int>(m.wParam) : -1;
+      ShowSelection(m.window, list);
+      InvalidateRect(m.window, nullptr, TRUE);
+      return list.valid(m.wParam) ? list.current : LRESULT{CB_ERR};
+    default: {  // CB_SELECTSTRING
+      const int found = list.Find(m.Index(), m.Text(), false);
       if (found < 0) return CB_ERR;
       list.current = found;
-      ShowSelection(window, list);
+      ShowSelection(m.window, list);
       return found;
     }
-    case CB_SHOWDROPDOWN:
-      if ((wParam != 0) != state->dropped) {
-        state->dropped = wParam != 0;
-        NotifyParent(window, state->dropped ? CBN_DROPDOWN : CBN_CLOSEUP);
-      }
-      return TRUE;
-    case CB_GETDROPPEDSTATE:
-      return state->dropped ? TRUE : FALSE;
+  }
+}
+
+LRESULT Search(const Message& m, StringList& list) {
+  return list.Find(m.Index(), m.Text(), m.message == CB_FINDSTRINGEXACT);
+}
+
+// The drop-down part, shown or hidden by the program.
+LRESULT DropDown(const Message& m, ComboBoxState& state) {
+  if (m.message == CB_GETDROPPEDSTATE) return state.dropped ? TRUE : FALSE;
+  if ((m.wParam != 0) != state.dropped) {
+    state.dropped = m.wParam != 0;
+    NotifyParent(m.window, state.dropped ? CBN_DROPDOWN : CBN_CLOSEUP);
+  }
+  return TRUE;
+}
+
+// The text of the edit part: its limit, the text set by the program and characters typed.
+LRESULT EditText(const Message& m, ComboBoxState& state) {
+  switch (m.message) {
     case CB_LIMITTEXT:
-      state->limit = static_cast<int>(wParam);
+      state.limit = static_cast<int>(m.wParam);
       return TRUE;
-    case WM_SETTEXT:
-      if (Kind(window) == CBS_DROPDOWNLIST) {
-        // The shown text of a drop-down list is always an item's: select the exact match.
-        const int found = list.Find(-1, text(), true);
-        if (found < 0) return CB_ERR;
-        list.current = found;
-        ShowSelection(window, list);
-        return TRUE;
-      }
-      return DefWindowProcW(window, message, wParam, lParam);
     case WM_CHAR:
-      TypeCharacter(window, *state, static_cast<WCHAR>(wParam));
+      TypeCharacter(m.window, state, static_cast<WCHAR>(m.wParam));
       return 0;
+    default: {  // WM_SETTEXT
+      if (Kind(m.window) != CBS_DROPDOWNLIST) return m.Default();
+      // The shown text of a drop-down list is always an item's: select the exact match.
+      const int found = state.list.Find(-1, m.Text(), true);
+      if (found < 0) return CB_ERR;
+      state.list.current = found;
+      ShowSelection(m.window, state.list);
+      return TRUE;
+    }
+  }
+}
+
+LRESULT Focus(const Message& m) {
+  NotifyParent(m.window, m.message == WM_SETFOCUS ? CBN_SETFOCUS : CBN_KILLFOCUS);
+  return 0;
+}
+
+// What a person does: pick or double-click an item.
+LRESULT PersonsAction(const Message& m, ComboBoxState& state) {
+  UserSelect(m.window, state, m.wParam, m.message == kActionDoubleClick);
+  return 0;
+}
+
+}  // namespace
+
+LRESULT CALLBACK ComboBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const Message m{window, message, wParam, lParam};
+  if (message == WM_NCCREATE) {
+    const bool sorted = (GetWindowLongPtrW(window, GWL_STYLE) & CBS_SORT) != 0;
+    SetControlState(window, std::make_shared<ComboBoxState>(sorted));
+    return m.Default();
+  }
+  auto state = ControlStateOf<ComboBoxState>(window);
+  if (!state) return m.Default();
+  switch (message) {
+    case CB_ADDSTRING:
+    case CB_INSERTSTRING:
+    case CB_DELETESTRING:
+    case CB_RESETCONTENT:
+      return ChangeItems(m, state->list);
+    case CB_GETCOUNT:
+    case CB_GETLBTEXT:
+    case CB_GETLBTEXTLEN:
+    case CB_GETITEMDATA:
+    case CB_SETITEMDATA:
+      return ItemContents(m, state->list);
+    case CB_GETCURSEL:
+    case CB_SETCURSEL:
+    case CB_SELECTSTRING:
+      return Selection(m, state->list);
+    case CB_FINDSTRING:
+    case CB_FINDSTRINGEXACT:
+      return Search(m, state->list);
+    case CB_SHOWDROPDOWN:
+    case CB_GETDROPPEDSTATE:
+      return DropDown(m, *state);
+    case CB_LIMITTEXT:
+    case WM_SETTEXT:
+    case WM_CHAR:
+      return EditText(m, *state);
     case WM_SETFOCUS:
-      NotifyParent(window, CBN_SETFOCUS);
-      return 0;
     case WM_KILLFOCUS:
-      NotifyParent(window, CBN_KILLFOCUS);
-      return 0;
+      return Focus(m);
     case kActionSelect:
-      UserSelect(window, *state, wParam, false);
-      return 0;
     case kActionDoubleClick:
-      UserSelect(window, *state, wParam, true);
-      return 0;
+      return PersonsAction(m, *state);
     default:
-      return DefWindowProcW(window, message, wParam, lParam);
+      return m.Default();
   }
 }
 

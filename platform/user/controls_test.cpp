@@ -296,6 +296,85 @@ TEST_F(Controls, MessagesChangeStateAndNotifyTheParent) {
        listState,
        "1",
        {}},
+      {"multiple-selection list box selects items each on its own",
+       u"ListBox",
+       LBS_MULTIPLESEL,
+       [](HWND c) {
+         FillThree(c, LB_ADDSTRING);
+         SendMessageW(c, LB_SETSEL, TRUE, static_cast<LPARAM>(-1));
+         SendMessageW(c, LB_SETSEL, FALSE, 1);
+         EXPECT_EQ(SendMessageW(c, LB_SETSEL, TRUE, 3), LB_ERR);
+         EXPECT_EQ(SendMessageW(c, LB_SETCURSEL, 0, 0), LB_ERR);
+         EXPECT_EQ(SendMessageW(c, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"A")), LB_ERR);
+       },
+       [](HWND c) {
+         return Number(SendMessageW(c, LB_GETSELCOUNT, 0, 0)) + ":" + Number(SendMessageW(c, LB_GETSEL, 0, 0)) +
+                Number(SendMessageW(c, LB_GETSEL, 1, 0)) + Number(SendMessageW(c, LB_GETSEL, 2, 0));
+       },
+       "2:101",
+       {}},
+      {"single-selection list box refuses the selected flags",
+       u"ListBox",
+       0,
+       [](HWND c) {
+         FillThree(c, LB_ADDSTRING);
+         EXPECT_EQ(SendMessageW(c, LB_SETSEL, TRUE, 1), LB_ERR);
+         EXPECT_EQ(SendMessageW(c, LB_GETSELCOUNT, 0, 0), LB_ERR);
+         EXPECT_EQ(SendMessageW(c, LB_SELECTSTRING, 0, reinterpret_cast<LPARAM>(u"le")), 2);
+         EXPECT_EQ(SendMessageW(c, LB_SETTOPINDEX, 5, 0), LB_ERR);
+         EXPECT_EQ(SendMessageW(c, LB_SETTOPINDEX, 1, 0), 0);
+       },
+       [](HWND c) {
+         return Number(SendMessageW(c, LB_GETCURSEL, 0, 0)) + ":" + Number(SendMessageW(c, LB_GETSEL, 2, 0)) + ":" +
+                Number(SendMessageW(c, LB_GETTOPINDEX, 0, 0));
+       },
+       "2:1:1",
+       {}},
+      {"combo drop-down shown by the program notifies each change once",
+       u"ComboBox",
+       CBS_DROPDOWNLIST,
+       [](HWND c) {
+         SendMessageW(c, CB_SHOWDROPDOWN, TRUE, 0);
+         SendMessageW(c, CB_SHOWDROPDOWN, TRUE, 0);
+         EXPECT_TRUE(SendMessageW(c, CB_GETDROPPEDSTATE, 0, 0));
+         SendMessageW(c, CB_SHOWDROPDOWN, FALSE, 0);
+       },
+       [](HWND c) { return Number(SendMessageW(c, CB_GETDROPPEDSTATE, 0, 0)); },
+       "0",
+       {Cmd(CBN_DROPDOWN), Cmd(CBN_CLOSEUP)}},
+      {"combo edit part stops at its text limit",
+       u"ComboBox",
+       CBS_DROPDOWN,
+       [](HWND c) {
+         SendMessageW(c, CB_LIMITTEXT, 2, 0);
+         Type(c, "A45");
+       },
+       Text,
+       "A4",
+       {Cmd(CBN_SETFOCUS), Cmd(CBN_EDITUPDATE), Cmd(CBN_EDITCHANGE), Cmd(CBN_EDITUPDATE), Cmd(CBN_EDITCHANGE)}},
+      {"deleting the selected combo item clears the shown text",
+       u"ComboBox",
+       CBS_DROPDOWNLIST,
+       [](HWND c) {
+         FillThree(c, CB_ADDSTRING);
+         SendMessageW(c, CB_SETCURSEL, 1, 0);
+         EXPECT_EQ(SendMessageW(c, CB_DELETESTRING, 1, 0), 2);
+         EXPECT_EQ(SendMessageW(c, CB_DELETESTRING, 5, 0), CB_ERR);
+       },
+       comboState,
+       "-1:",
+       {}},
+      {"drop-down list takes only an item's text",
+       u"ComboBox",
+       CBS_DROPDOWNLIST,
+       [](HWND c) {
+         FillThree(c, CB_ADDSTRING);
+         EXPECT_EQ(SendMessageW(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"B5")), CB_ERR);
+         EXPECT_TRUE(SendMessageW(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"legal")));
+       },
+       comboState,
+       "2:Legal",
+       {}},
       {"trackbar page step moves and reports",
        TRACKBAR_CLASSW,
        0,
@@ -475,6 +554,42 @@ TEST_F(Controls, ListViewReportRowsAndSelectionNotifications) {
   EXPECT_FALSE(SendMessageW(list, LVM_DELETEITEM, 5, 0));
   EXPECT_EQ(heard_, std::vector<std::string>{Note(LVN_DELETEITEM)});
   EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 2);
+
+  // A row found by the start of its first cell, ignoring case.
+  LVFINDINFOW partial = {LVFI_STRING | LVFI_PARTIAL, u"overlay c", 0, {}, 0};
+  EXPECT_EQ(SendMessageW(list, LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&partial)), 1);
+  LVFINDINFOW longer = {LVFI_STRING | LVFI_PARTIAL, u"Overlay C and more", 0, {}, 0};
+  EXPECT_EQ(SendMessageW(list, LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&longer)), -1);
+
+  // A negative width fills what the other columns leave; deleting a column moves the cells
+  // after it.
+  EXPECT_TRUE(SendMessageW(list, LVM_SETCOLUMNWIDTH, 1, MAKELPARAM(static_cast<WORD>(-2), 0)));
+  EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, 1, 0), 20) << "80 wide, 60 for the first column";
+  EXPECT_TRUE(SendMessageW(list, LVM_DELETECOLUMN, 0, 0));
+  EXPECT_FALSE(SendMessageW(list, LVM_DELETECOLUMN, 1, 0));
+  EXPECT_EQ(ListViewRows(list).rows[0], std::vector<std::u16string>{u"1-2"});
+
+  // Deleting all rows: one LVN_DELETEITEM each unless the parent answers LVN_DELETEALLITEMS.
+  struct DeleteAll {
+    LRESULT answer;
+    std::vector<std::string> heard;
+  };
+  const DeleteAll deletions[] = {
+      {0, {Note(LVN_DELETEALLITEMS), Note(LVN_DELETEITEM), Note(LVN_DELETEITEM)}},
+      {TRUE, {Note(LVN_DELETEALLITEMS)}},
+  };
+  for (const DeleteAll& d : deletions) {
+    while (SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) < 2) {
+      LVITEMW item = {LVIF_TEXT, 0, 0, 0, 0, const_cast<LPWSTR>(u"x"), 0, 0, 0, 0};
+      SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    }
+    heard_.clear();
+    gNotifyAnswer = d.answer;
+    EXPECT_TRUE(SendMessageW(list, LVM_DELETEALLITEMS, 0, 0));
+    gNotifyAnswer = 0;
+    EXPECT_EQ(heard_, d.heard) << d.answer;
+    EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 0);
+  }
 }
 
 TEST_F(Controls, UpDownShowsItsPositionInTheBuddyAndHonoursARefusal) {

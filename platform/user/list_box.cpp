@@ -3,6 +3,7 @@
 // has LBS_NOTIFY; the LB_* messages of the program notify nothing.
 #include "platform/base/unicode.h"
 #include "platform/user/control_actions.h"
+#include "platform/user/control_message.h"
 #include "platform/user/controls.h"
 #include "platform/user/string_list.h"
 #include "platform/user/window_classes.h"
@@ -40,110 +41,164 @@ void UserSelect(HWND window, StringList& list, WPARAM index, bool doubleClick) {
   if (notify && doubleClick) NotifyParent(window, LBN_DBLCLK);
 }
 
-}  // namespace
+// The handlers, one per message group. Each gets the message and the list box's state.
+using Message = ControlMessage;
 
-LRESULT CALLBACK ListBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto state = ControlStateOf<ListBoxState>(window);
-  if (!state && message != WM_NCCREATE) return DefWindowProcW(window, message, wParam, lParam);
-  switch (message) {
-    case WM_NCCREATE:
-      SetControlState(window, std::make_shared<ListBoxState>((Style(window) & LBS_SORT) != 0));
-      return DefWindowProcW(window, message, wParam, lParam);
-    default:
+// Adding, inserting, deleting and clearing items.
+LRESULT ChangeItems(const Message& m, StringList& list) {
+  LRESULT result = 0;
+  switch (m.message) {
+    case LB_ADDSTRING:
+      result = list.Add(m.Text());
+      break;
+    case LB_INSERTSTRING:
+      result = list.Insert(static_cast<int>(m.wParam), m.Text());
+      break;
+    case LB_DELETESTRING:
+      if (!list.Delete(m.wParam)) return LB_ERR;
+      result = list.count();
+      break;
+    default:  // LB_RESETCONTENT
+      list.Clear();
       break;
   }
-  StringList& list = state->list;
-  const auto text = [lParam]() {
-    return lParam ? std::u16string(WideView(reinterpret_cast<LPCWSTR>(lParam))) : std::u16string{};
-  };
-  switch (message) {
-    case LB_ADDSTRING:
-      InvalidateRect(window, nullptr, TRUE);
-      return list.Add(text());
-    case LB_INSERTSTRING:
-      InvalidateRect(window, nullptr, TRUE);
-      return list.Insert(static_cast<int>(wParam), text());
-    case LB_DELETESTRING:
-      if (!list.Delete(wParam)) return LB_ERR;
-      InvalidateRect(window, nullptr, TRUE);
-      return list.count();
-    case LB_RESETCONTENT:
-      list.Clear();
-      InvalidateRect(window, nullptr, TRUE);
-      return 0;
-    case LB_GETCOUNT:
-      return list.count();
+  InvalidateRect(m.window, nullptr, TRUE);
+  return result;
+}
+
+// Reading an item's text and data, and setting its data.
+LRESULT ItemContents(const Message& m, StringList& list) {
+  if (m.message == LB_GETCOUNT) return list.count();
+  if (!list.valid(m.wParam)) return LB_ERR;
+  StringList::Item& item = list.at(m.wParam);
+  switch (m.message) {
     case LB_GETTEXT:
-      return list.valid(wParam) ? CopyItem(list.at(wParam), lParam) : LRESULT{LB_ERR};
+      return CopyItem(item, m.lParam);
     case LB_GETTEXTLEN:
-      return list.valid(wParam) ? static_cast<LRESULT>(list.at(wParam).text.size()) : LRESULT{LB_ERR};
+      return static_cast<LRESULT>(item.text.size());
     case LB_GETITEMDATA:
-      return list.valid(wParam) ? list.at(wParam).data : LRESULT{LB_ERR};
-    case LB_SETITEMDATA:
-      if (!list.valid(wParam)) return LB_ERR;
-      list.at(wParam).data = lParam;
+      return item.data;
+    default:  // LB_SETITEMDATA
+      item.data = m.lParam;
       return LB_OKAY;
-    case LB_GETCURSEL:
-      return list.current;
-    case LB_SETCURSEL:
-      if (Multiple(window)) return LB_ERR;
-      InvalidateRect(window, nullptr, TRUE);
-      if (!list.valid(wParam)) {
-        list.current = -1;
-        return static_cast<INT_PTR>(wParam) == -1 ? 0 : LRESULT{LB_ERR};
-      }
-      list.current = static_cast<int>(wParam);
-      return list.current;
+  }
+}
+
+// The one selection of a single-selection list.
+LRESULT SingleSelection(const Message& m, StringList& list) {
+  if (m.message == LB_GETCURSEL) return list.current;
+  if (Multiple(m.window)) return LB_ERR;
+  if (m.message == LB_SELECTSTRING) {
+    const int found = list.Find(m.Index(), m.Text(), false);
+    if (found < 0) return LB_ERR;
+    list.current = found;
+    InvalidateRect(m.window, nullptr, TRUE);
+    return found;
+  }
+  // LB_SETCURSEL: -1 clears the selection.
+  InvalidateRect(m.window, nullptr, TRUE);
+  if (!list.valid(m.wParam)) {
+    list.current = -1;
+    return static_cast<INT_PTR>(m.wParam) == -1 ? 0 : LRESULT{LB_ERR};
+  }
+  list.current = static_cast<int>(m.wParam);
+  return list.current;
+}
+
+// The selected flags of a multiple-selection list (LB_GETSEL answers for both kinds).
+LRESULT MultipleSelection(const Message& m, StringList& list) {
+  const bool multiple = Multiple(m.window);
+  switch (m.message) {
     case LB_GETSEL:
-      if (!list.valid(wParam)) return LB_ERR;
-      return Multiple(window) ? (list.at(wParam).selected ? 1 : 0) : (list.current == static_cast<int>(wParam) ? 1 : 0);
+      if (!list.valid(m.wParam)) return LB_ERR;
+      return multiple ? (list.at(m.wParam).selected ? 1 : 0) : (list.current == static_cast<int>(m.wParam) ? 1 : 0);
     case LB_SETSEL: {
-      if (!Multiple(window)) return LB_ERR;
-      const auto index = static_cast<INT_PTR>(lParam);
+      if (!multiple) return LB_ERR;
+      const auto index = static_cast<INT_PTR>(m.lParam);
       if (index == -1) {
-        for (int i = 0; i < list.count(); ++i) list.at(static_cast<WPARAM>(i)).selected = wParam != 0;
+        for (int i = 0; i < list.count(); ++i) list.at(static_cast<WPARAM>(i)).selected = m.wParam != 0;
         return 0;
       }
       if (!list.valid(static_cast<WPARAM>(index))) return LB_ERR;
-      list.at(static_cast<WPARAM>(index)).selected = wParam != 0;
+      list.at(static_cast<WPARAM>(index)).selected = m.wParam != 0;
       return 0;
     }
-    case LB_GETSELCOUNT: {
-      if (!Multiple(window)) return LB_ERR;
+    default: {  // LB_GETSELCOUNT
+      if (!multiple) return LB_ERR;
       int selected = 0;
       for (const auto& item : list.items()) selected += item.selected ? 1 : 0;
       return selected;
     }
+  }
+}
+
+LRESULT Search(const Message& m, StringList& list) {
+  return list.Find(m.Index(), m.Text(), m.message == LB_FINDSTRINGEXACT);
+}
+
+LRESULT TopIndex(const Message& m, StringList& list) {
+  if (m.message == LB_GETTOPINDEX) return list.top;
+  if (!list.valid(m.wParam) && m.wParam != 0) return LB_ERR;
+  list.top = static_cast<int>(m.wParam);
+  return 0;
+}
+
+LRESULT Focus(const Message& m) {
+  if (Style(m.window) & LBS_NOTIFY) NotifyParent(m.window, m.message == WM_SETFOCUS ? LBN_SETFOCUS : LBN_KILLFOCUS);
+  return 0;
+}
+
+// What a person does: select or double-click an item.
+LRESULT PersonsAction(const Message& m, StringList& list) {
+  UserSelect(m.window, list, m.wParam, m.message == kActionDoubleClick);
+  return 0;
+}
+
+}  // namespace
+
+LRESULT CALLBACK ListBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const Message m{window, message, wParam, lParam};
+  if (message == WM_NCCREATE) {
+    SetControlState(window, std::make_shared<ListBoxState>((Style(window) & LBS_SORT) != 0));
+    return m.Default();
+  }
+  auto state = ControlStateOf<ListBoxState>(window);
+  if (!state) return m.Default();
+  StringList& list = state->list;
+  switch (message) {
+    case LB_ADDSTRING:
+    case LB_INSERTSTRING:
+    case LB_DELETESTRING:
+    case LB_RESETCONTENT:
+      return ChangeItems(m, list);
+    case LB_GETCOUNT:
+    case LB_GETTEXT:
+    case LB_GETTEXTLEN:
+    case LB_GETITEMDATA:
+    case LB_SETITEMDATA:
+      return ItemContents(m, list);
+    case LB_GETCURSEL:
+    case LB_SETCURSEL:
+    case LB_SELECTSTRING:
+      return SingleSelection(m, list);
+    case LB_GETSEL:
+    case LB_SETSEL:
+    case LB_GETSELCOUNT:
+      return MultipleSelection(m, list);
     case LB_FINDSTRING:
     case LB_FINDSTRINGEXACT:
-      return list.Find(static_cast<int>(static_cast<INT_PTR>(wParam)), text(), message == LB_FINDSTRINGEXACT);
-    case LB_SELECTSTRING: {
-      const int found = list.Find(static_cast<int>(static_cast<INT_PTR>(wParam)), text(), false);
-      if (found < 0 || Multiple(window)) return LB_ERR;
-      list.current = found;
-      InvalidateRect(window, nullptr, TRUE);
-      return found;
-    }
+      return Search(m, list);
     case LB_GETTOPINDEX:
-      return list.top;
     case LB_SETTOPINDEX:
-      if (!list.valid(wParam) && wParam != 0) return LB_ERR;
-      list.top = static_cast<int>(wParam);
-      return 0;
+      return TopIndex(m, list);
     case WM_SETFOCUS:
-      if (Style(window) & LBS_NOTIFY) NotifyParent(window, LBN_SETFOCUS);
-      return 0;
     case WM_KILLFOCUS:
-      if (Style(window) & LBS_NOTIFY) NotifyParent(window, LBN_KILLFOCUS);
-      return 0;
+      return Focus(m);
     case kActionSelect:
-      UserSelect(window, list, wParam, false);
-      return 0;
     case kActionDoubleClick:
-      UserSelect(window, list, wParam, true);
-      return 0;
+      return PersonsAction(m, list);
     default:
-      return DefWindowProcW(window, message, wParam, lParam);
+      return m.Default();
   }
 }
 

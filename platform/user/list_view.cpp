@@ -7,6 +7,7 @@
 #include "platform/base/unicode.h"
 #include "platform/user/common_controls.h"
 #include "platform/user/control_actions.h"
+#include "platform/user/control_message.h"
 #include "platform/user/controls.h"
 #include "platform/user/window_classes.h"
 
@@ -105,221 +106,296 @@ void UserActivate(HWND window, ListViewState& state, int index, UINT code) {
   NotifyParentCommon(window, &click.hdr, code);
 }
 
-}  // namespace
+// The handlers, one per message group. Each gets the message and the list view's state.
+using Message = ControlMessage;
 
-LRESULT CALLBACK ListViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto state = ControlStateOf<ListViewState>(window);
-  if (!state && message != WM_NCCREATE) return DefWindowProcW(window, message, wParam, lParam);
-  if (message == WM_NCCREATE) {
-    SetControlState(window, std::make_shared<ListViewState>());
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  const int index = static_cast<int>(static_cast<INT_PTR>(wParam));
-  switch (message) {
-    case LVM_GETITEMCOUNT:
-      return static_cast<LRESULT>(state->rows.size());
+bool ValidColumn(const ListViewState& state, int index) {
+  return index >= 0 && static_cast<size_t>(index) < state.columns.size();
+}
+
+// The fields of a column record that its mask names, into `target` or out to the record.
+void StoreColumn(const LVCOLUMNW& column, Column& target) {
+  if ((column.mask & LVCF_TEXT) && column.pszText) target.text = std::u16string(WideView(column.pszText));
+  if (column.mask & LVCF_WIDTH) target.width = column.cx;
+  if (column.mask & LVCF_FMT) target.format = column.fmt;
+}
+
+void ReportColumn(const Column& source, LVCOLUMNW& column) {
+  if (column.mask & LVCF_TEXT) CopyOut(source.text, column.pszText, column.cchTextMax);
+  if (column.mask & LVCF_WIDTH) column.cx = source.width;
+  if (column.mask & LVCF_FMT) column.fmt = source.format;
+}
+
+// A negative width fills what the other columns leave of the client area.
+int ColumnWidth(const Message& m, const ListViewState& state, int index) {
+  int width = static_cast<int>(static_cast<short>(LOWORD(m.lParam)));
+  if (width >= 0) return width;
+  RECT client;
+  GetClientRect(m.window, &client);
+  int used = 0;
+  for (size_t i = 0; i < state.columns.size(); ++i)
+    used += i == static_cast<size_t>(index) ? 0 : state.columns[i].width;
+  return std::max<int>(0, client.right - used);
+}
+
+// Inserting, deleting, reading and changing columns and their widths.
+LRESULT Columns(const Message& m, ListViewState& state) {
+  const int index = m.Index();
+  switch (m.message) {
     case LVM_INSERTCOLUMNW: {
-      const auto* column = reinterpret_cast<const LVCOLUMNW*>(lParam);
+      const auto* column = reinterpret_cast<const LVCOLUMNW*>(m.lParam);
       if (!column || index < 0) return -1;
       Column made;
-      if ((column->mask & LVCF_TEXT) && column->pszText) made.text = std::u16string(WideView(column->pszText));
-      if (column->mask & LVCF_WIDTH) made.width = column->cx;
-      if (column->mask & LVCF_FMT) made.format = column->fmt;
-      const size_t at = std::min(static_cast<size_t>(index), state->columns.size());
-      state->columns.insert(state->columns.begin() + static_cast<std::ptrdiff_t>(at), made);
-      for (Row& row : state->rows) {
+      StoreColumn(*column, made);
+      const size_t at = std::min(static_cast<size_t>(index), state.columns.size());
+      state.columns.insert(state.columns.begin() + static_cast<std::ptrdiff_t>(at), made);
+      for (Row& row : state.rows) {
         if (row.texts.size() > at) row.texts.insert(row.texts.begin() + static_cast<std::ptrdiff_t>(at), u"");
       }
       return static_cast<LRESULT>(at);
     }
+    case LVM_GETCOLUMNWIDTH:
+      return ValidColumn(state, index) ? state.columns[static_cast<size_t>(index)].width : 0;
+    default:
+      break;
+  }
+  if (!ValidColumn(state, index)) return FALSE;
+  Column& target = state.columns[static_cast<size_t>(index)];
+  switch (m.message) {
     case LVM_DELETECOLUMN:
-      if (index < 0 || static_cast<size_t>(index) >= state->columns.size()) return FALSE;
-      state->columns.erase(state->columns.begin() + index);
-      for (Row& row : state->rows) {
+      state.columns.erase(state.columns.begin() + index);
+      for (Row& row : state.rows) {
         if (row.texts.size() > static_cast<size_t>(index)) row.texts.erase(row.texts.begin() + index);
       }
       return TRUE;
-    case LVM_GETCOLUMNW:
-    case LVM_SETCOLUMNW: {
-      auto* column = reinterpret_cast<LVCOLUMNW*>(lParam);
-      if (!column || index < 0 || static_cast<size_t>(index) >= state->columns.size()) return FALSE;
-      Column& target = state->columns[static_cast<size_t>(index)];
-      if (message == LVM_SETCOLUMNW) {
-        if ((column->mask & LVCF_TEXT) && column->pszText) target.text = std::u16string(WideView(column->pszText));
-        if (column->mask & LVCF_WIDTH) target.width = column->cx;
-        if (column->mask & LVCF_FMT) target.format = column->fmt;
+    case LVM_SETCOLUMNWIDTH:
+      target.width = ColumnWidth(m, state, index);
+      return TRUE;
+    default: {  // LVM_GETCOLUMNW, LVM_SETCOLUMNW
+      auto* column = reinterpret_cast<LVCOLUMNW*>(m.lParam);
+      if (!column) return FALSE;
+      if (m.message == LVM_SETCOLUMNW) {
+        StoreColumn(*column, target);
       } else {
-        if (column->mask & LVCF_TEXT) CopyOut(target.text, column->pszText, column->cchTextMax);
-        if (column->mask & LVCF_WIDTH) column->cx = target.width;
-        if (column->mask & LVCF_FMT) column->fmt = target.format;
+        ReportColumn(target, *column);
       }
       return TRUE;
     }
-    case LVM_GETCOLUMNWIDTH:
-      return index >= 0 && static_cast<size_t>(index) < state->columns.size()
-                 ? state->columns[static_cast<size_t>(index)].width
-                 : 0;
-    case LVM_SETCOLUMNWIDTH: {
-      if (index < 0 || static_cast<size_t>(index) >= state->columns.size()) return FALSE;
-      int width = static_cast<int>(static_cast<short>(LOWORD(lParam)));
-      if (width < 0) {
-        RECT client;
-        GetClientRect(window, &client);
-        int used = 0;
-        for (size_t i = 0; i < state->columns.size(); ++i)
-          used += i == static_cast<size_t>(index) ? 0 : state->columns[i].width;
-        width = std::max<int>(0, client.right - used);
-      }
-      state->columns[static_cast<size_t>(index)].width = width;
-      return TRUE;
+  }
+}
+
+// Inserting a row; deleting one or all, with the deletion notifications.
+LRESULT InsertRow(const Message& m, ListViewState& state) {
+  const auto* item = reinterpret_cast<const LVITEMW*>(m.lParam);
+  if (!item || item->iSubItem != 0 || item->iItem < 0) return -1;
+  Row row;
+  if ((item->mask & LVIF_TEXT) && item->pszText) row.texts.push_back(std::u16string(WideView(item->pszText)));
+  if (item->mask & LVIF_PARAM) row.data = item->lParam;
+  if (item->mask & LVIF_IMAGE) row.image = item->iImage;
+  if (item->mask & LVIF_STATE) row.state = item->state & item->stateMask;
+  const size_t at = std::min(static_cast<size_t>(item->iItem), state.rows.size());
+  state.rows.insert(state.rows.begin() + static_cast<std::ptrdiff_t>(at), row);
+  NMLISTVIEW inserted = {};
+  inserted.iItem = static_cast<int>(at);
+  NotifyParentCommon(m.window, &inserted.hdr, LVN_INSERTITEM);
+  InvalidateRect(m.window, nullptr, TRUE);
+  return static_cast<LRESULT>(at);
+}
+
+void NotifyRowDeleted(HWND window, const ListViewState& state, size_t index) {
+  NMLISTVIEW deleted = {};
+  deleted.iItem = static_cast<int>(index);
+  deleted.lParam = state.rows[index].data;
+  NotifyParentCommon(window, &deleted.hdr, LVN_DELETEITEM);
+}
+
+LRESULT DeleteRows(const Message& m, ListViewState& state) {
+  if (m.message == LVM_DELETEITEM) {
+    const int index = m.Index();
+    if (!ValidRow(state, index)) return FALSE;
+    NotifyRowDeleted(m.window, state, static_cast<size_t>(index));
+    if (ValidRow(state, index)) state.rows.erase(state.rows.begin() + index);
+  } else {  // LVM_DELETEALLITEMS
+    NMLISTVIEW all = {};
+    all.iItem = -1;
+    // A non-zero answer means "no LVN_DELETEITEM for each row".
+    if (!NotifyParentCommon(m.window, &all.hdr, LVN_DELETEALLITEMS)) {
+      for (size_t i = 0; i < state.rows.size(); ++i) NotifyRowDeleted(m.window, state, i);
     }
-    case LVM_INSERTITEMW: {
-      const auto* item = reinterpret_cast<const LVITEMW*>(lParam);
-      if (!item || item->iSubItem != 0 || item->iItem < 0) return -1;
-      Row row;
-      if ((item->mask & LVIF_TEXT) && item->pszText) row.texts.push_back(std::u16string(WideView(item->pszText)));
-      if (item->mask & LVIF_PARAM) row.data = item->lParam;
-      if (item->mask & LVIF_IMAGE) row.image = item->iImage;
-      if (item->mask & LVIF_STATE) row.state = item->state & item->stateMask;
-      const size_t at = std::min(static_cast<size_t>(item->iItem), state->rows.size());
-      state->rows.insert(state->rows.begin() + static_cast<std::ptrdiff_t>(at), row);
-      NMLISTVIEW inserted = {};
-      inserted.iItem = static_cast<int>(at);
-      NotifyParentCommon(window, &inserted.hdr, LVN_INSERTITEM);
-      InvalidateRect(window, nullptr, TRUE);
-      return static_cast<LRESULT>(at);
-    }
-    case LVM_SETITEMW:
-    case LVM_GETITEMW: {
-      auto* item = reinterpret_cast<LVITEMW*>(lParam);
-      if (!item || !ValidRow(*state, item->iItem) || item->iSubItem < 0) return FALSE;
-      Row& row = state->rows[static_cast<size_t>(item->iItem)];
-      if (message == LVM_SETITEMW) {
-        if ((item->mask & LVIF_TEXT) && item->pszText)
-          CellText(row, item->iSubItem) = std::u16string(WideView(item->pszText));
-        if (item->iSubItem == 0 && (item->mask & LVIF_PARAM)) row.data = item->lParam;
-        if (item->iSubItem == 0 && (item->mask & LVIF_IMAGE)) row.image = item->iImage;
-        if (item->iSubItem == 0 && (item->mask & LVIF_STATE))
-          SetStates(window, *state, item->iItem, item->state, item->stateMask);
-        InvalidateRect(window, nullptr, TRUE);
-      } else {
-        if (item->mask & LVIF_TEXT) CopyOut(CellText(row, item->iSubItem), item->pszText, item->cchTextMax);
-        if (item->mask & LVIF_PARAM) item->lParam = row.data;
-        if (item->mask & LVIF_IMAGE) item->iImage = row.image;
-        if (item->mask & LVIF_STATE) item->state = row.state & item->stateMask;
-      }
-      return TRUE;
-    }
-    case LVM_SETITEMTEXTW: {
-      const auto* item = reinterpret_cast<const LVITEMW*>(lParam);
-      if (!item || !ValidRow(*state, index) || item->iSubItem < 0) return FALSE;
-      CellText(state->rows[static_cast<size_t>(index)], item->iSubItem) =
-          item->pszText ? std::u16string(WideView(item->pszText)) : u"";
-      InvalidateRect(window, nullptr, TRUE);
-      return TRUE;
-    }
-    case LVM_GETITEMTEXTW: {
-      auto* item = reinterpret_cast<LVITEMW*>(lParam);
-      if (!item || !ValidRow(*state, index) || item->iSubItem < 0) return 0;
-      return CopyOut(CellText(state->rows[static_cast<size_t>(index)], item->iSubItem), item->pszText,
-                     item->cchTextMax);
-    }
+    state.rows.clear();
+  }
+  InvalidateRect(m.window, nullptr, TRUE);
+  return TRUE;
+}
+
+// Reading and changing a row's cells, data, image and (through the state rules) states.
+LRESULT RowContents(const Message& m, ListViewState& state) {
+  if (m.message == LVM_GETITEMCOUNT) return static_cast<LRESULT>(state.rows.size());
+  auto* item = reinterpret_cast<LVITEMW*>(m.lParam);
+  if (m.message == LVM_SETITEMTEXTW || m.message == LVM_GETITEMTEXTW) {
+    const int index = m.Index();
+    if (!item || !ValidRow(state, index) || item->iSubItem < 0) return m.message == LVM_SETITEMTEXTW ? FALSE : 0;
+    std::u16string& cell = CellText(state.rows[static_cast<size_t>(index)], item->iSubItem);
+    if (m.message == LVM_GETITEMTEXTW) return CopyOut(cell, item->pszText, item->cchTextMax);
+    cell = item->pszText ? std::u16string(WideView(item->pszText)) : u"";
+    InvalidateRect(m.window, nullptr, TRUE);
+    return TRUE;
+  }
+  // LVM_SETITEMW, LVM_GETITEMW
+  if (!item || !ValidRow(state, item->iItem) || item->iSubItem < 0) return FALSE;
+  Row& row = state.rows[static_cast<size_t>(item->iItem)];
+  if (m.message == LVM_GETITEMW) {
+    if (item->mask & LVIF_TEXT) CopyOut(CellText(row, item->iSubItem), item->pszText, item->cchTextMax);
+    if (item->mask & LVIF_PARAM) item->lParam = row.data;
+    if (item->mask & LVIF_IMAGE) item->iImage = row.image;
+    if (item->mask & LVIF_STATE) item->state = row.state & item->stateMask;
+    return TRUE;
+  }
+  if ((item->mask & LVIF_TEXT) && item->pszText)
+    CellText(row, item->iSubItem) = std::u16string(WideView(item->pszText));
+  if (item->iSubItem == 0 && (item->mask & LVIF_PARAM)) row.data = item->lParam;
+  if (item->iSubItem == 0 && (item->mask & LVIF_IMAGE)) row.image = item->iImage;
+  if (item->iSubItem == 0 && (item->mask & LVIF_STATE))
+    SetStates(m.window, state, item->iItem, item->state, item->stateMask);
+  InvalidateRect(m.window, nullptr, TRUE);
+  return TRUE;
+}
+
+// Selection and focus states: set, read, counted and the next row that has them.
+LRESULT States(const Message& m, ListViewState& state) {
+  const int index = m.Index();
+  switch (m.message) {
     case LVM_SETITEMSTATE: {
-      const auto* item = reinterpret_cast<const LVITEMW*>(lParam);
-      if (!item || (index != -1 && !ValidRow(*state, index))) return FALSE;
-      SetStates(window, *state, index, item->state, item->stateMask);
+      const auto* item = reinterpret_cast<const LVITEMW*>(m.lParam);
+      if (!item || (index != -1 && !ValidRow(state, index))) return FALSE;
+      SetStates(m.window, state, index, item->state, item->stateMask);
       return TRUE;
     }
     case LVM_GETITEMSTATE:
-      return ValidRow(*state, index)
-                 ? static_cast<LRESULT>(state->rows[static_cast<size_t>(index)].state & static_cast<UINT>(lParam))
+      return ValidRow(state, index)
+                 ? static_cast<LRESULT>(state.rows[static_cast<size_t>(index)].state & static_cast<UINT>(m.lParam))
                  : 0;
     case LVM_GETSELECTEDCOUNT:
-      return std::count_if(state->rows.begin(), state->rows.end(),
+      return std::count_if(state.rows.begin(), state.rows.end(),
                            [](const Row& row) { return row.state & LVIS_SELECTED; });
-    case LVM_GETNEXTITEM: {
-      const UINT flags = LOWORD(lParam) & (LVNI_SELECTED | LVNI_FOCUSED);
-      for (int i = std::max(index + 1, 0); static_cast<size_t>(i) < state->rows.size(); ++i) {
-        if ((state->rows[static_cast<size_t>(i)].state & flags) == flags) return i;
+    default: {  // LVM_GETNEXTITEM
+      const UINT flags = LOWORD(m.lParam) & (LVNI_SELECTED | LVNI_FOCUSED);
+      for (int i = std::max(index + 1, 0); static_cast<size_t>(i) < state.rows.size(); ++i) {
+        if ((state.rows[static_cast<size_t>(i)].state & flags) == flags) return i;
       }
       return -1;
     }
-    case LVM_FINDITEMW: {
-      const auto* find = reinterpret_cast<const LVFINDINFOW*>(lParam);
-      if (!find) return -1;
-      for (int i = std::max(index + 1, 0); static_cast<size_t>(i) < state->rows.size(); ++i) {
-        Row& row = state->rows[static_cast<size_t>(i)];
-        if ((find->flags & LVFI_PARAM) && row.data == find->lParam) return i;
-        if ((find->flags & LVFI_STRING) && find->psz) {
-          const std::u16string& text = CellText(row, 0);
-          const std::u16string_view wanted = WideView(find->psz);
-          if ((find->flags & LVFI_PARTIAL) ? EqualNoCase(std::u16string_view(text).substr(0, wanted.size()), wanted) &&
-                                                 text.size() >= wanted.size()
-                                           : EqualNoCase(text, wanted)) {
-            return i;
-          }
-        }
+  }
+}
+
+// The first row after wParam whose data or first cell matches.
+LRESULT FindRow(const Message& m, ListViewState& state) {
+  const auto* find = reinterpret_cast<const LVFINDINFOW*>(m.lParam);
+  if (!find) return -1;
+  for (int i = std::max(m.Index() + 1, 0); static_cast<size_t>(i) < state.rows.size(); ++i) {
+    Row& row = state.rows[static_cast<size_t>(i)];
+    if ((find->flags & LVFI_PARAM) && row.data == find->lParam) return i;
+    if ((find->flags & LVFI_STRING) && find->psz) {
+      const std::u16string& text = CellText(row, 0);
+      const std::u16string_view wanted = WideView(find->psz);
+      if ((find->flags & LVFI_PARTIAL)
+              ? EqualNoCase(std::u16string_view(text).substr(0, wanted.size()), wanted) && text.size() >= wanted.size()
+              : EqualNoCase(text, wanted)) {
+        return i;
       }
-      return -1;
     }
-    case LVM_DELETEITEM: {
-      if (!ValidRow(*state, index)) return FALSE;
-      NMLISTVIEW deleted = {};
-      deleted.iItem = index;
-      deleted.lParam = state->rows[static_cast<size_t>(index)].data;
-      NotifyParentCommon(window, &deleted.hdr, LVN_DELETEITEM);
-      if (ValidRow(*state, index)) state->rows.erase(state->rows.begin() + index);
-      InvalidateRect(window, nullptr, TRUE);
-      return TRUE;
-    }
-    case LVM_DELETEALLITEMS: {
-      NMLISTVIEW all = {};
-      all.iItem = -1;
-      // A non-zero answer means "no LVN_DELETEITEM for each row".
-      if (!NotifyParentCommon(window, &all.hdr, LVN_DELETEALLITEMS)) {
-        for (size_t i = 0; i < state->rows.size(); ++i) {
-          NMLISTVIEW deleted = {};
-          deleted.iItem = static_cast<int>(i);
-          deleted.lParam = state->rows[i].data;
-          NotifyParentCommon(window, &deleted.hdr, LVN_DELETEITEM);
-        }
-      }
-      state->rows.clear();
-      InvalidateRect(window, nullptr, TRUE);
-      return TRUE;
-    }
+  }
+  return -1;
+}
+
+// Scrolling a row into view and the extended styles.
+LRESULT View(const Message& m, ListViewState& state) {
+  switch (m.message) {
     case LVM_ENSUREVISIBLE:
-      return ValidRow(*state, index) ? TRUE : FALSE;
+      return ValidRow(state, m.Index()) ? TRUE : FALSE;
     case LVM_SETEXTENDEDLISTVIEWSTYLE: {
-      const DWORD previous = state->extendedStyle;
-      const DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFFu;
-      state->extendedStyle = (previous & ~mask) | (static_cast<DWORD>(lParam) & mask);
+      const DWORD previous = state.extendedStyle;
+      const DWORD mask = m.wParam ? static_cast<DWORD>(m.wParam) : 0xFFFFFFFFu;
+      state.extendedStyle = (previous & ~mask) | (static_cast<DWORD>(m.lParam) & mask);
       return previous;
     }
-    case LVM_GETEXTENDEDLISTVIEWSTYLE:
-      return state->extendedStyle;
-    case WM_SETFOCUS: {
-      NMHDR header = {};
-      NotifyParentCommon(window, &header, NM_SETFOCUS);
-      return 0;
-    }
-    case WM_KILLFOCUS: {
-      NMHDR header = {};
-      NotifyParentCommon(window, &header, NM_KILLFOCUS);
-      return 0;
-    }
+    default:  // LVM_GETEXTENDEDLISTVIEWSTYLE
+      return state.extendedStyle;
+  }
+}
+
+LRESULT Focus(const Message& m) {
+  NMHDR header = {};
+  NotifyParentCommon(m.window, &header, m.message == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
+  return 0;
+}
+
+// What a person does: click a row (or the empty area), double-click a row.
+LRESULT PersonsAction(const Message& m, ListViewState& state) {
+  switch (m.message) {
     case kActionSelect:
-      UserActivate(window, *state, index, NM_CLICK);
-      return 0;
+      UserActivate(m.window, state, m.Index(), NM_CLICK);
+      break;
     case kActionDoubleClick:
-      UserActivate(window, *state, index, NM_CLICK);
-      UserActivate(window, *state, index, NM_DBLCLK);
-      return 0;
+      UserActivate(m.window, state, m.Index(), NM_CLICK);
+      UserActivate(m.window, state, m.Index(), NM_DBLCLK);
+      break;
+    default:  // kActionClick
+      UserActivate(m.window, state, -1, NM_CLICK);
+      break;
+  }
+  return 0;
+}
+
+}  // namespace
+
+LRESULT CALLBACK ListViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const Message m{window, message, wParam, lParam};
+  if (message == WM_NCCREATE) {
+    SetControlState(window, std::make_shared<ListViewState>());
+    return m.Default();
+  }
+  auto state = ControlStateOf<ListViewState>(window);
+  if (!state) return m.Default();
+  switch (message) {
+    case LVM_INSERTCOLUMNW:
+    case LVM_DELETECOLUMN:
+    case LVM_GETCOLUMNW:
+    case LVM_SETCOLUMNW:
+    case LVM_GETCOLUMNWIDTH:
+    case LVM_SETCOLUMNWIDTH:
+      return Columns(m, *state);
+    case LVM_INSERTITEMW:
+      return InsertRow(m, *state);
+    case LVM_DELETEITEM:
+    case LVM_DELETEALLITEMS:
+      return DeleteRows(m, *state);
+    case LVM_GETITEMCOUNT:
+    case LVM_SETITEMW:
+    case LVM_GETITEMW:
+    case LVM_SETITEMTEXTW:
+    case LVM_GETITEMTEXTW:
+      return RowContents(m, *state);
+    case LVM_SETITEMSTATE:
+    case LVM_GETITEMSTATE:
+    case LVM_GETSELECTEDCOUNT:
+    case LVM_GETNEXTITEM:
+      return States(m, *state);
+    case LVM_FINDITEMW:
+      return FindRow(m, *state);
+    case LVM_ENSUREVISIBLE:
+    case LVM_SETEXTENDEDLISTVIEWSTYLE:
+    case LVM_GETEXTENDEDLISTVIEWSTYLE:
+      return View(m, *state);
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      return Focus(m);
+    case kActionSelect:
+    case kActionDoubleClick:
     case kActionClick:
-      UserActivate(window, *state, -1, NM_CLICK);
-      return 0;
+      return PersonsAction(m, *state);
     default:
-      return DefWindowProcW(window, message, wParam, lParam);
+      return m.Default();
   }
 }
 

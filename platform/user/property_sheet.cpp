@@ -13,6 +13,7 @@
 #include "platform/resources/resources.h"
 #include "platform/user/common_controls.h"
 #include "platform/user/control_actions.h"
+#include "platform/user/control_message.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/dialog_font.h"
@@ -193,129 +194,185 @@ INT_PTR Answer(HWND sheet, LRESULT value) {
   return TRUE;
 }
 
+// The handlers of the sheet window, one per message group. Each gets the message (its window
+// is the sheet) and the sheet's state, and answers as a dialog procedure does.
+using Message = ControlMessage;
+
+// The sheet's own buttons.
+INT_PTR Buttons(const Message& m, SheetState& state) {
+  switch (LOWORD(m.wParam)) {
+    case IDOK:
+      PressOk(m.window, state);
+      return TRUE;
+    case IDCANCEL:
+      PressCancel(m.window, state);
+      return TRUE;
+    case IDC_SHEET_APPLY:
+      PressApply(m.window, state);
+      return TRUE;
+    case IDHELP:
+      Notify(m.window, CurrentWindow(state), PSN_HELP, 0);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+// A person choosing another tab: the current page may keep the focus; a page that cannot be
+// shown leaves the tab on the current one.
+INT_PTR TabChange(const Message& m, SheetState& state) {
+  const auto* header = reinterpret_cast<const NMHDR*>(m.lParam);
+  if (!header || header->hwndFrom != state.tab) return FALSE;
+  if (header->code == TCN_SELCHANGING) return Answer(m.window, LeaveCurrent(m.window, state) ? FALSE : TRUE);
+  if (header->code == TCN_SELCHANGE) {
+    const auto index = static_cast<size_t>(SendMessageW(state.tab, TCM_GETCURSEL, 0, 0));
+    if (!Activate(m.window, state, index))
+      SendMessageW(state.tab, TCM_SETCURSEL, static_cast<WPARAM>(state.current), 0);
+  }
+  return TRUE;
+}
+
+// Pages reporting changes: the Apply button is enabled while any page has some.
+INT_PTR Changes(const Message& m, SheetState& state) {
+  const auto page = reinterpret_cast<HWND>(m.wParam);
+  if (m.message == PSM_CHANGED) {
+    state.changed.insert(page);
+    EnableWindow(GetDlgItem(m.window, IDC_SHEET_APPLY), TRUE);
+  } else {  // PSM_UNCHANGED
+    state.changed.erase(page);
+    if (state.changed.empty()) EnableWindow(GetDlgItem(m.window, IDC_SHEET_APPLY), FALSE);
+  }
+  return Answer(m.window, TRUE);
+}
+
+// The program pressing the sheet's buttons or turning Cancel into Close.
+INT_PTR ProgramButtons(const Message& m, SheetState& state) {
+  switch (m.message) {
+    case PSM_APPLY:
+      return Answer(m.window, PressApply(m.window, state));
+    case PSM_PRESSBUTTON: {
+      const int id = m.wParam == PSBTN_OK         ? IDOK
+                     : m.wParam == PSBTN_CANCEL   ? IDCANCEL
+                     : m.wParam == PSBTN_APPLYNOW ? IDC_SHEET_APPLY
+                     : m.wParam == PSBTN_HELP     ? IDHELP
+                                                  : 0;
+      if (const HWND button = GetDlgItem(m.window, id)) SendMessageW(button, BM_CLICK, 0, 0);
+      return Answer(m.window, TRUE);
+    }
+    default:  // PSM_CANCELTOCLOSE
+      EnableWindow(GetDlgItem(m.window, IDCANCEL), FALSE);
+      SetDlgItemTextW(m.window, IDOK, u"Close");
+      return Answer(m.window, 0);
+  }
+}
+
+// The page a PSM_SETCURSEL or PSM_REMOVEPAGE names: by handle in lParam, else by index in
+// wParam; the page count when there is no such page.
+size_t NamedPage(const Message& m, const SheetState& state) {
+  if (!m.lParam) return m.wParam;
+  const auto handle = reinterpret_cast<HPROPSHEETPAGE>(m.lParam);
+  size_t index = 0;
+  while (index < state.pages.size() && state.pages[index].handle != handle) ++index;
+  return index;
+}
+
+INT_PTR SelectPage(const Message& m, SheetState& state) {
+  const size_t index = NamedPage(m, state);
+  if (index >= state.pages.size() || !LeaveCurrent(m.window, state)) return Answer(m.window, FALSE);
+  return Answer(m.window, Activate(m.window, state, index));
+}
+
+// Adding a page at the end, or removing one (the next page, or the last, becomes current).
+INT_PTR ChangePages(const Message& m, SheetState& state) {
+  if (m.message == PSM_ADDPAGE) {
+    const auto handle = reinterpret_cast<HPROPSHEETPAGE>(m.lParam);
+    PageRecord* record = FindPage(handle);
+    if (!record) return Answer(m.window, FALSE);
+    state.pages.push_back(SheetPage{handle, nullptr});
+    AddTab(state, state.pages.size() - 1, record->title);
+    return Answer(m.window, TRUE);
+  }
+  // PSM_REMOVEPAGE
+  const size_t index = NamedPage(m, state);
+  if (index >= state.pages.size()) return Answer(m.window, FALSE);
+  const SheetPage removed = state.pages[index];
+  state.pages.erase(state.pages.begin() + static_cast<std::ptrdiff_t>(index));
+  SendMessageW(state.tab, TCM_DELETEITEM, index, 0);
+  state.changed.erase(removed.window);
+  if (removed.window) DestroyWindow(removed.window);
+  ReleasePage(removed.handle);
+  if (state.current == static_cast<int>(index)) {
+    state.current = -1;
+    if (!state.pages.empty()) Activate(m.window, state, std::min(index, state.pages.size() - 1));
+  } else if (state.current > static_cast<int>(index)) {
+    --state.current;
+  }
+  return Answer(m.window, TRUE);
+}
+
+// Questions about the sheet: its pages' answer to PSM_QUERYSIBLINGS, the current page, the tab.
+INT_PTR Queries(const Message& m, const SheetState& state) {
+  switch (m.message) {
+    case PSM_QUERYSIBLINGS:
+      for (const SheetPage& page : state.pages) {
+        if (!page.window) continue;
+        if (const LRESULT answer = SendMessageW(page.window, PSM_QUERYSIBLINGS, m.wParam, m.lParam))
+          return Answer(m.window, answer);
+      }
+      return Answer(m.window, 0);
+    case PSM_GETCURRENTPAGEHWND:
+      return Answer(m.window, reinterpret_cast<LRESULT>(CurrentWindow(state)));
+    default:  // PSM_GETTABCONTROL
+      return Answer(m.window, reinterpret_cast<LRESULT>(state.tab));
+  }
+}
+
+INT_PTR SetTitle(const Message& m) {
+  const auto text = reinterpret_cast<LPCWSTR>(m.lParam);
+  std::u16string title = IS_INTRESOURCE(text) ? std::u16string{} : std::u16string(WideView(text));
+  if (m.wParam & 0x1) title = u"Properties for " + title;  // PSH_PROPTITLE
+  SetWindowTextW(m.window, title.c_str());
+  return Answer(m.window, 0);
+}
+
+// The sheet going away: its children are gone by now; every page record is released in page
+// order.
+INT_PTR Release(SheetState& state) {
+  const auto pages = state.pages;
+  state.pages.clear();
+  for (const SheetPage& page : pages) ReleasePage(page.handle);
+  return FALSE;
+}
+
 INT_PTR CALLBACK SheetProcedure(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam) {
   auto state = Sheet(sheet);
   if (!state) return FALSE;
+  const Message m{sheet, message, wParam, lParam};
   switch (message) {
     case WM_COMMAND:
-      switch (LOWORD(wParam)) {
-        case IDOK:
-          PressOk(sheet, *state);
-          return TRUE;
-        case IDCANCEL:
-          PressCancel(sheet, *state);
-          return TRUE;
-        case IDC_SHEET_APPLY:
-          PressApply(sheet, *state);
-          return TRUE;
-        case IDHELP:
-          Notify(sheet, CurrentWindow(*state), PSN_HELP, 0);
-          return TRUE;
-        default:
-          return FALSE;
-      }
-    case WM_NOTIFY: {
-      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-      if (!header || header->hwndFrom != state->tab) return FALSE;
-      if (header->code == TCN_SELCHANGING) return Answer(sheet, LeaveCurrent(sheet, *state) ? FALSE : TRUE);
-      if (header->code == TCN_SELCHANGE) {
-        const auto index = static_cast<size_t>(SendMessageW(state->tab, TCM_GETCURSEL, 0, 0));
-        if (!Activate(sheet, *state, index))
-          SendMessageW(state->tab, TCM_SETCURSEL, static_cast<WPARAM>(state->current), 0);
-      }
-      return TRUE;
-    }
+      return Buttons(m, *state);
+    case WM_NOTIFY:
+      return TabChange(m, *state);
     case PSM_CHANGED:
-      state->changed.insert(reinterpret_cast<HWND>(wParam));
-      EnableWindow(GetDlgItem(sheet, IDC_SHEET_APPLY), TRUE);
-      return Answer(sheet, TRUE);
     case PSM_UNCHANGED:
-      state->changed.erase(reinterpret_cast<HWND>(wParam));
-      if (state->changed.empty()) EnableWindow(GetDlgItem(sheet, IDC_SHEET_APPLY), FALSE);
-      return Answer(sheet, TRUE);
+      return Changes(m, *state);
     case PSM_APPLY:
-      return Answer(sheet, PressApply(sheet, *state));
-    case PSM_PRESSBUTTON: {
-      const int id = wParam == PSBTN_OK         ? IDOK
-                     : wParam == PSBTN_CANCEL   ? IDCANCEL
-                     : wParam == PSBTN_APPLYNOW ? IDC_SHEET_APPLY
-                     : wParam == PSBTN_HELP     ? IDHELP
-                                                : 0;
-      if (const HWND button = GetDlgItem(sheet, id)) SendMessageW(button, BM_CLICK, 0, 0);
-      return Answer(sheet, TRUE);
-    }
-    case PSM_SETCURSEL: {
-      size_t index = wParam;
-      if (lParam) {
-        for (index = 0;
-             index < state->pages.size() && state->pages[index].handle != reinterpret_cast<HPROPSHEETPAGE>(lParam);
-             ++index) {
-        }
-      }
-      if (index >= state->pages.size() || !LeaveCurrent(sheet, *state)) return Answer(sheet, FALSE);
-      return Answer(sheet, Activate(sheet, *state, index));
-    }
-    case PSM_ADDPAGE: {
-      const auto handle = reinterpret_cast<HPROPSHEETPAGE>(lParam);
-      PageRecord* record = FindPage(handle);
-      if (!record) return Answer(sheet, FALSE);
-      state->pages.push_back(SheetPage{handle, nullptr});
-      AddTab(*state, state->pages.size() - 1, record->title);
-      return Answer(sheet, TRUE);
-    }
-    case PSM_REMOVEPAGE: {
-      size_t index = wParam;
-      if (lParam) {
-        for (index = 0;
-             index < state->pages.size() && state->pages[index].handle != reinterpret_cast<HPROPSHEETPAGE>(lParam);
-             ++index) {
-        }
-      }
-      if (index >= state->pages.size()) return Answer(sheet, FALSE);
-      const SheetPage removed = state->pages[index];
-      state->pages.erase(state->pages.begin() + static_cast<std::ptrdiff_t>(index));
-      SendMessageW(state->tab, TCM_DELETEITEM, index, 0);
-      state->changed.erase(removed.window);
-      if (removed.window) DestroyWindow(removed.window);
-      ReleasePage(removed.handle);
-      if (state->current == static_cast<int>(index)) {
-        state->current = -1;
-        if (!state->pages.empty()) Activate(sheet, *state, std::min(index, state->pages.size() - 1));
-      } else if (state->current > static_cast<int>(index)) {
-        --state->current;
-      }
-      return Answer(sheet, TRUE);
-    }
-    case PSM_QUERYSIBLINGS:
-      for (const SheetPage& page : state->pages) {
-        if (!page.window) continue;
-        if (const LRESULT answer = SendMessageW(page.window, PSM_QUERYSIBLINGS, wParam, lParam))
-          return Answer(sheet, answer);
-      }
-      return Answer(sheet, 0);
+    case PSM_PRESSBUTTON:
     case PSM_CANCELTOCLOSE:
-      EnableWindow(GetDlgItem(sheet, IDCANCEL), FALSE);
-      SetDlgItemTextW(sheet, IDOK, u"Close");
-      return Answer(sheet, 0);
+      return ProgramButtons(m, *state);
+    case PSM_SETCURSEL:
+      return SelectPage(m, *state);
+    case PSM_ADDPAGE:
+    case PSM_REMOVEPAGE:
+      return ChangePages(m, *state);
+    case PSM_QUERYSIBLINGS:
     case PSM_GETCURRENTPAGEHWND:
-      return Answer(sheet, reinterpret_cast<LRESULT>(CurrentWindow(*state)));
     case PSM_GETTABCONTROL:
-      return Answer(sheet, reinterpret_cast<LRESULT>(state->tab));
-    case PSM_SETTITLEW: {
-      std::u16string title = IS_INTRESOURCE(reinterpret_cast<LPCWSTR>(lParam))
-                                 ? std::u16string{}
-                                 : std::u16string(WideView(reinterpret_cast<LPCWSTR>(lParam)));
-      if (wParam & 0x1) title = u"Properties for " + title;  // PSH_PROPTITLE
-      SetWindowTextW(sheet, title.c_str());
-      return Answer(sheet, 0);
-    }
-    case WM_NCDESTROY: {
-      // Children are gone by now; release every page record in page order.
-      const auto pages = state->pages;
-      state->pages.clear();
-      for (const SheetPage& page : pages) ReleasePage(page.handle);
-      return FALSE;
-    }
+      return Queries(m, *state);
+    case PSM_SETTITLEW:
+      return SetTitle(m);
+    case WM_NCDESTROY:
+      return Release(*state);
     default:
       return FALSE;
   }

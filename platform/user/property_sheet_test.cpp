@@ -303,6 +303,28 @@ TEST_F(PropertySheet, OkWithBothPagesAppliesEachInOrder) {
                                             "p1 RELEASE", "p2 RELEASE", "SET_RESULT 1", "DESTROY 1"}));
 }
 
+// Removing the current page destroys and releases it at once and shows the next; OK then
+// applies the page that is left.
+TEST_F(PropertySheet, RemovingTheCurrentPageShowsTheNext) {
+  DWORD result = 0;
+  RunSheet(
+      [](Robot& r) {
+        EXPECT_FALSE(SendMessageW(r.window(), PSM_REMOVEPAGE, 2, 0));
+        EXPECT_TRUE(SendMessageW(r.window(), PSM_REMOVEPAGE, 0, 0));
+        EXPECT_EQ(SheetPageCount(r.window()), 1u);
+        EXPECT_EQ(SheetCurrentPage(r.window()), 0);
+        EXPECT_EQ(SheetPageTitle(r.window(), 0), u"Options");
+        EXPECT_TRUE(r.Ok());
+      },
+      &result);
+  const auto at = std::find(events_.begin(), events_.end(), "p1 DESTROY");
+  ASSERT_NE(at, events_.end());
+  EXPECT_EQ(std::vector<std::string>(at, events_.end()),
+            (std::vector<std::string>{"p1 DESTROY", "p1 RELEASE", "p2 CREATE", "p2 INITDIALOG", "p2 SETACTIVE",
+                                      "p2 KILLACTIVE", "p2 APPLY 1", "p2 DESTROY", "p2 RELEASE", "SET_RESULT 1",
+                                      "DESTROY 1"}));
+}
+
 TEST_F(PropertySheet, PagesThatRefuseKeepTheSheetOpen) {
   DWORD result = 0;
   const LONG returned = RunSheet(
