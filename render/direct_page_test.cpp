@@ -19,6 +19,7 @@
 #include "platform/gdi/gdi_test_support.h"
 #include "platform/gdi/pen.h"
 #include "platform/gdi/printer_dc.h"
+#include "platform/gdi/region.h"
 #include "platform/gdi/shapes.h"
 #include "platform/gdi/text.h"
 #include "platform/spooler/jobs.h"
@@ -278,8 +279,147 @@ TEST_F(DirectPageTest, ImagesInkThePlanesAndASrcAndBlackAreaPrintsBlackAlone) {
   const double black = page.Coverage(PLANE_BLACK, blackHalf);
   EXPECT_GT(black, 0.5);
   for (int ink = 0; ink < 4; ++ink) {
-    if (ink != PLANE_BLACK) EXPECT_EQ(page.Coverage(ink, blackHalf), 0.0) << "ink " << ink;
+    if (ink != PLANE_BLACK) {
+      EXPECT_EQ(page.Coverage(ink, blackHalf), 0.0) << "ink " << ink;
+    }
     EXPECT_EQ(page.Coverage(ink, whiteHalf), 0.0) << "ink " << ink;
+  }
+}
+
+TEST_F(DirectPageTest, SrcPaintKeepsAndMergePaintClearsThePageUnderBlackSource) {
+  // A black-and-white picture (black left half) over cyan: SRCPAINT (source OR page) leaves the
+  // page under black and clears it under white; MERGEPAINT (inverse source OR page) the reverse.
+  OpenPrinter(models_.front());
+  BITMAPINFO bwInfo;
+  const std::vector<BYTE> bw = Picture(32, 32, true, &bwInfo);
+  RECT painted{}, merged{};
+  const Decoded page = PrintPage(ColourDevmode(), false, [&](HDC dc) {
+    const LONG u = GetDeviceCaps(dc, HORZRES) / 12;
+    painted = RECT{u, u, 3 * u, 3 * u};
+    merged = RECT{4 * u, u, 6 * u, 3 * u};
+    for (const RECT& r : {painted, merged}) Fill(dc, r, RGB(0, 255, 255));
+    StretchDIBits(dc, painted.left, painted.top, 2 * u, 2 * u, 0, 0, 32, 32, bw.data(), &bwInfo, DIB_RGB_COLORS,
+                  SRCPAINT);
+    StretchDIBits(dc, merged.left, merged.top, 2 * u, 2 * u, 0, 0, 32, 32, bw.data(), &bwInfo, DIB_RGB_COLORS,
+                  MERGEPAINT);
+  });
+  ASSERT_EQ(page.planes.size(), 4u);
+  auto halves = [](const RECT& r) {
+    const LONG half = (r.right - r.left) / 2;
+    return std::array<RECT, 2>{RECT{r.left + 4, r.top + 4, r.left + half - 4, r.bottom - 4},
+                               RECT{r.left + half + 4, r.top + 4, r.right - 4, r.bottom - 4}};
+  };
+  struct Case {
+    const char* name;
+    RECT area;
+    bool cyanKept;
+  };
+  const Case kCases[] = {
+      {"SRCPAINT under black", halves(painted)[0], true},
+      {"SRCPAINT under white", halves(painted)[1], false},
+      {"MERGEPAINT under black", halves(merged)[0], false},
+      {"MERGEPAINT under white", halves(merged)[1], true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    if (c.cyanKept) {
+      EXPECT_GT(page.Coverage(PLANE_CYAN, c.area), 0.5);
+    } else {
+      EXPECT_EQ(page.Coverage(PLANE_CYAN, c.area), 0.0);
+    }
+    for (int ink : {PLANE_MAGENTA, PLANE_YELLOW, PLANE_BLACK}) EXPECT_EQ(page.Coverage(ink, c.area), 0.0) << ink;
+  }
+}
+
+TEST_F(DirectPageTest, PatternAddedInTheMergeStatePutsItsBlackOnEveryToner) {
+  OpenPrinter(models_.front());
+  vdcore::DRIVER_DEVMODE dm = DefaultDevmode();  // transform B puts black on black toner alone
+  dm.dmPublic.dmColor = DMCOLOR_COLOR;
+  dm.dmPrivate.wColorPrint = 1;
+  for (const bool keepBlackAlone : {false, true}) {
+    SCOPED_TRACE(keepBlackAlone ? "image escape flag 8 set" : "default");
+    RECT area{};
+    const Decoded page = PrintPage(dm, false, [&](HDC dc) {
+      const LONG u = GetDeviceCaps(dc, HORZRES) / 12;
+      area = RECT{u, u, 4 * u, 4 * u};
+      Fill(dc, area, RGB(0, 255, 255));
+      if (keepBlackAlone) ExtEscape(dc, 11036, 0, nullptr, 0, nullptr);
+      ExtEscape(dc, 10000, 0, nullptr, 0, nullptr);
+      HBRUSH hatch = CreateHatchBrush(HS_CROSS, RGB(0, 0, 0));
+      FillRect(dc, &area, hatch);
+      DeleteObject(hatch);
+      ExtEscape(dc, 10001, 0, nullptr, 0, nullptr);
+    });
+    ASSERT_EQ(page.planes.size(), 4u);
+    const RECT inside{area.left + 4, area.top + 4, area.right - 4, area.bottom - 4};
+    EXPECT_GT(page.Coverage(PLANE_BLACK, inside), 0.02);
+    EXPECT_GT(page.Coverage(PLANE_CYAN, inside), 0.5) << "the cyan under the pattern stays";
+    if (keepBlackAlone) {
+      EXPECT_EQ(page.Coverage(PLANE_MAGENTA, inside), 0.0);
+      continue;
+    }
+    // Every black pixel of the pattern is on magenta and yellow too.
+    size_t blackAlone = 0;
+    for (LONG y = inside.top; y < inside.bottom; ++y) {
+      for (LONG x = inside.left; x < inside.right; ++x) {
+        const LONG X = x + page.offset.x, Y = y + page.offset.y;
+        if (page.Ink(PLANE_BLACK, X, Y) && !(page.Ink(PLANE_MAGENTA, X, Y) && page.Ink(PLANE_YELLOW, X, Y)))
+          ++blackAlone;
+      }
+    }
+    EXPECT_EQ(blackAlone, 0u);
+  }
+}
+
+// Black text drawn by `draw` with a 40-pixel bold face, the page decoded.
+template <typename Draw>
+void DrawBlackText(HDC dc, Draw draw) {
+  HFONT font = CreateFontW(-40, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0, reinterpret_cast<LPCWSTR>(u"DejaVu Sans"));
+  HGDIOBJ old = SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(0, 0, 0));
+  draw(dc);
+  SelectObject(dc, old);
+  DeleteObject(font);
+}
+
+TEST_F(DirectPageTest, TextLandsWhereDrawnOnAndOffTheBitmapGrid) {
+  // The text bitmap starts at the bounds' left rounded down to 32; text at x = 70 is gathered in
+  // a bitmap from 64 and drawn through mask point 6. Drawn at 70 and at 96 (on the grid), the
+  // same glyphs appear 26 pixels apart.
+  OpenPrinter(models_.front());
+  auto print = [&](LONG x) {
+    return PrintPage(ColourDevmode(), false, [&](HDC dc) {
+      DrawBlackText(dc, [&](HDC d) { TextOutW(d, x, 200, reinterpret_cast<LPCWSTR>(u"HgW"), 3); });
+    });
+  };
+  const Decoded at70 = print(70), at96 = print(96);
+  ASSERT_FALSE(at70.planes.empty());
+  ASSERT_EQ(at70.planes.size(), at96.planes.size());
+  const int black = static_cast<int>(at70.planes.size()) - 1;
+  size_t inked = 0, moved = 0;
+  for (LONG y = 190; y < 260; ++y) {
+    for (LONG x = 40; x < 260; ++x) {
+      const bool a = at70.Ink(black, x + at70.offset.x, y + at70.offset.y);
+      const bool b = at96.Ink(black, x + 26 + at96.offset.x, y + at96.offset.y);
+      inked += a ? 1 : 0;
+      moved += a != b ? 1 : 0;
+    }
+  }
+  EXPECT_GT(inked, 300u);
+  EXPECT_EQ(moved, 0u);
+}
+
+TEST_F(DirectPageTest, TextOutsideTheClipDrawsNothing) {
+  OpenPrinter(models_.front());
+  const Decoded page = PrintPage(ColourDevmode(), false, [&](HDC dc) {
+    Fill(dc, RECT{1000, 1000, 1100, 1100}, RGB(0, 0, 0));  // the page is not blank
+    IntersectClipRect(dc, 600, 600, 700, 700);
+    DrawBlackText(dc, [&](HDC d) { TextOutW(d, 100, 100, reinterpret_cast<LPCWSTR>(u"Outside"), 7); });
+  });
+  ASSERT_FALSE(page.planes.empty());
+  for (size_t k = 0; k < page.planes.size(); ++k) {
+    EXPECT_EQ(page.Coverage(static_cast<int>(k), RECT{0, 0, 800, 800}), 0.0) << "plane " << k;
   }
 }
 
