@@ -292,7 +292,8 @@ bool FillPattern(PDEV& pdev, const RBRUSH& brush, const RECTL& rect, POINTL brus
   const HANDLE transformHandle = bpp == 1 ? pdev.color.hTransformB : pdev.color.hTransformA;
   // The screened pattern takes the brush's place in the pair's codes. Added in the merge state,
   // its black goes on all four planes unless the image escape flags say otherwise.
-  const bool mergedBlack = pair == PAIR_MERGE && (pdev.dm.dmPrivate.wImageEscFlags & 0x08) == 0;
+  const bool mergedBlack = (pdev.dwState & PDEV_STATE_IMAGE_OPTION) != 0 && pair == PAIR_MERGE &&
+                           (pdev.dm.dmPrivate.wImageEscFlags & 0x08) == 0;
   return ScreenPicture(pdev, picture, transformHandle, dest, IntersectRect(raster, dest), pair, mask,
                        mergedBlack ? BlackCopy::kMergedBlack : BlackCopy::kNone);
 }
