@@ -357,5 +357,33 @@ TEST_F(DirectPageTest, TextOutsideTheClipDrawsNothing) {
   }
 }
 
+TEST_F(DirectPageTest, TransparentHatchLinesKeepTheirColourInBothSurfaceModes) {
+  // A transparent hatch is drawn in two passes: its lines blackened (AND in colour, ink added),
+  // then coloured (OR in colour, ink kept only where both have it). Each line pixel must end with
+  // the colour's own ink, as the engine's colour arithmetic gives on the band.
+  OpenPrinter(models_.front());
+  RECT area{};
+  auto print = [&](bool banding) {
+    return PrintPage(ColourDevmode(), banding, [&](HDC dc) {
+      const LONG u = GetDeviceCaps(dc, HORZRES) / 12;
+      area = RECT{u, u, 4 * u, 4 * u};
+      SetBkMode(dc, TRANSPARENT);
+      HBRUSH hatch = CreateHatchBrush(HS_HORIZONTAL, RGB(0, 0, 160));
+      FillRect(dc, &area, hatch);
+      DeleteObject(hatch);
+    });
+  };
+  const Decoded direct = print(false), banded = print(true);
+  ASSERT_EQ(direct.planes.size(), 4u);
+  ASSERT_EQ(banded.planes.size(), 4u);
+  // The colour inks of the lines agree (with the black screened into the lines' colour inks only
+  // where both passes met, direct rendering had about a third less). The black the lines' dark
+  // blue gets is not compared: the two paths screen it differently.
+  for (int ink : {PLANE_CYAN, PLANE_MAGENTA}) {
+    EXPECT_NEAR(direct.Coverage(ink, area), banded.Coverage(ink, area), 0.01) << "ink " << ink;
+  }
+  EXPECT_GT(direct.Coverage(PLANE_CYAN, area), 0.05);
+}
+
 }  // namespace
 }  // namespace vdrender

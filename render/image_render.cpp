@@ -85,6 +85,7 @@ enum class BlackCopy {
   kNone,
   kFourToner,    // a black-and-white image drawn with SRCAND: its black on all four toners
   kMergedBlack,  // a pattern added in the merge state: its black plane copied into the others
+  kMaskBlack,    // a black-and-white pattern ANDed onto the page: ink in any plane inks all four
 };
 
 bool ScreenPicture(PDEV& pdev, const RasterPicture& picture, HANDLE transform, const RECTL& dest, const RECTL& clip,
@@ -133,6 +134,13 @@ bool ScreenPicture(PDEV& pdev, const RasterPicture& picture, HANDLE transform, c
     for (int k = 0; k < PLANE_BLACK; ++k) std::memcpy(planes.plane[k], planes.plane[PLANE_BLACK], bytes);
     pdev.bUcrFlag = TRUE;
     if (used & TCR_BLACK) pdev.dwColorUsed |= 0x1E;
+  }
+  if (blackCopy == BlackCopy::kMaskBlack && color) {
+    const size_t bytes = static_cast<size_t>(rowBytes) * height;
+    for (size_t i = 0; i < bytes; ++i) {
+      planes.plane[PLANE_BLACK][i] |= planes.plane[0][i] | planes.plane[1][i] | planes.plane[2][i];
+    }
+    for (int k = 0; k < PLANE_BLACK; ++k) std::memcpy(planes.plane[k], planes.plane[PLANE_BLACK], bytes);
   }
   if (blackCopy == BlackCopy::kMergedBlack && color) {
     const size_t bytes = static_cast<size_t>(rowBytes) * height;
@@ -294,8 +302,17 @@ bool FillPattern(PDEV& pdev, const RBRUSH& brush, const RECTL& rect, POINTL brus
   // its black goes on all four planes unless the image escape flags say otherwise.
   const bool mergedBlack = (pdev.dwState & PDEV_STATE_IMAGE_OPTION) != 0 && pair == PAIR_MERGE &&
                            (pdev.dm.dmPrivate.wImageEscFlags & 0x08) == 0;
-  return ScreenPicture(pdev, picture, transformHandle, dest, IntersectRect(raster, dest), pair, mask,
-                       mergedBlack ? BlackCopy::kMergedBlack : BlackCopy::kNone);
+  // A black-and-white pattern ANDed onto the page (ink added: the first pass of a transparent
+  // hatch or a mask) inks all four planes wherever its screened black inks any: a colour drawn
+  // next into the same pixels with ink AND (the second pass) then keeps all of its own ink, not
+  // only what the screened black happened to share with it.
+  BlackCopy copy = BlackCopy::kNone;
+  if (mergedBlack) {
+    copy = BlackCopy::kMergedBlack;
+  } else if (pair == PAIR_MERGE && picture.blackAndWhite) {
+    copy = BlackCopy::kMaskBlack;
+  }
+  return ScreenPicture(pdev, picture, transformHandle, dest, IntersectRect(raster, dest), pair, mask, copy);
 }
 
 }  // namespace vdrender
