@@ -68,7 +68,8 @@ bool ConvertBandIntoSheet(PDEV& pdev, const BandLines& band, const RECTL& part) 
   const BandWalk& walk = pdev.bandWalk;
   const RECTL logical = {walk.origin.x + part.left, walk.origin.y + part.top, walk.origin.x + part.right,
                          walk.origin.y + part.bottom};
-  const RECTL to = MapRectNoClamp(pdev, logical);
+  // A page reduced by `wZoom` lands reduced in its cell (the colour module scales the band).
+  const RECTL to = MapRectNoClamp(pdev, ZoomedRect(pdev, logical));
   const LONG lines = PlaneLines(pdev);
   const RECTL clip = {std::max<LONG>(to.left, 0), std::max<LONG>(to.top, 0), std::min(to.right, pdev.cxRaster),
                       std::min(to.bottom, lines)};

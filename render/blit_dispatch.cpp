@@ -8,6 +8,7 @@
 #include "platform/engine/paint.h"
 #include "platform/engine/stretch.h"
 #include "platform/engine/xlate.h"
+#include "render/band_drawing.h"
 #include "render/brush_realize.h"
 #include "render/hooks.h"
 #include "render/image_render.h"
@@ -27,12 +28,6 @@ constexpr ROP4 kBrushWhereSet = 0xE2E2;
 constexpr ROP4 kBrushThroughMask = 0xAAF0;
 
 RECTL SurfaceRect(const SURFOBJ* pso) { return RECTL{0, 0, pso->sizlBitmap.cx, pso->sizlBitmap.cy}; }
-
-// A banding clip that misses the band bitmap draws nothing, and that is no failure.
-bool ClipMissesBand(const SURFOBJ* pso, const CLIPOBJ* pco) {
-  if (pco == nullptr || pco->iDComplexity == DC_TRIVIAL) return false;
-  return RectEmpty(IntersectRect(OrderedRect(pco->rclBounds), SurfaceRect(pso)));
-}
 
 // A 1-bit picture of the target's size built from the source: 1 where its pixel is black.
 struct BlackMask {
@@ -188,6 +183,39 @@ StretchTile TileOfStretch(const RECTL& destination, const RECTL& source, TileGri
   return tile;
 }
 
+namespace {
+
+// The engine's block transfer on the band bitmap inside the window, cut into pieces of at most
+// "Division" target pixels, the brush fixed to the page.
+BOOL BandingBitBlt(PDEV& pdev, SURFOBJ* band, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                   RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush, ROP4 rop4) {
+  if (prclTrg == nullptr) return FALSE;
+  const BandWindowClip window(pdev, band, pco, prclTrg);
+  if (!window.draws()) return TRUE;
+  POINTL brushOrigin = BandBrushOrigin(pdev, pptlBrush);
+  const RECTL target = *prclTrg;
+  const TileGrid grid = StretchTileGrid(target.right - target.left, target.bottom - target.top, pdev.dwDivision);
+  for (LONG row = 0; row < grid.rows; ++row) {
+    for (LONG column = 0; column < grid.columns; ++column) {
+      const StretchTile tile = TileOfStretch(target, target, grid, column, row);
+      RECTL piece = tile.destination;
+      if (piece.left == piece.right || piece.top == piece.bottom) continue;
+      // The source and mask move with the piece's corner (the target may be given mirrored).
+      const LONG dx = piece.left - target.left, dy = piece.top - target.top;
+      POINTL sourceAt{}, maskAt{};
+      if (pptlSrc != nullptr) sourceAt = POINTL{pptlSrc->x + dx, pptlSrc->y + dy};
+      if (pptlMask != nullptr) maskAt = POINTL{pptlMask->x + dx, pptlMask->y + dy};
+      if (!EngBitBlt(band, psoSrc, psoMask, window.clip(), pxlo, &piece, pptlSrc ? &sourceAt : nullptr,
+                     pptlMask ? &maskAt : nullptr, pbo, &brushOrigin, rop4)) {
+        return FALSE;
+      }
+    }
+  }
+  return TRUE;
+}
+
+}  // namespace
+
 BOOL DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclTrg,
                POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush, ROP4 rop4) {
   PDEV* pdev = nullptr;
@@ -197,9 +225,8 @@ BOOL DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
     case DrawRoute::kEngine:
       return EngBitBlt(psoTrg, psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask, pbo, pptlBrush, rop4);
     case DrawRoute::kBanding:
-      if (ClipMissesBand(psoTrg, pco)) return TRUE;
-      return EngBitBlt(psoTrg, psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask, pbo, pptlBrush,
-                       MergeState(*pdev) ? 0xA0A0 : rop4);
+      return BandingBitBlt(*pdev, psoTrg, psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask, pbo, pptlBrush,
+                           MergeState(*pdev) ? 0xA0A0 : rop4);
     case DrawRoute::kDirect:
       if (prclTrg == nullptr) return FALSE;
       return DirectBitBlt(*pdev, psoSrc, psoMask, pco, pxlo, *prclTrg, pptlSrc, pptlMask, pbo, pptlBrush, rop4);
@@ -222,8 +249,15 @@ BOOL DrvCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo
     return EngCopyBits(psoDest, psoSrc, pco, pxlo, prclDest, pptlSrc);
   }
   if (route == DrawRoute::kBanding) {
-    if (ClipMissesBand(psoDest, pco)) return TRUE;
-    return EngCopyBits(psoDest, psoSrc, pco, pxlo, prclDest, pptlSrc);
+    // A miss of the band or the window draws nothing, and that is no failure.
+    const BandWindowClip window(*pdev, psoDest, pco, prclDest);
+    if (!window.draws()) return TRUE;
+    const BOOL copied = EngCopyBits(psoDest, psoSrc, window.clip(), pxlo, prclDest, pptlSrc);
+    const bool untranslated = pxlo == nullptr || (pxlo->flXlate & XO_TRIVIAL) != 0;
+    if (copied && prclDest != nullptr && psoSrc != nullptr && psoSrc->iBitmapFormat == BMF_1BPP && untranslated) {
+      ForceCopiedOneBitPixels(psoDest, window.clip(), *prclDest);
+    }
+    return copied;
   }
   if (prclDest == nullptr) return FALSE;
   return DirectBitBlt(*pdev, psoSrc, nullptr, pco, pxlo, *prclDest, pptlSrc, nullptr, nullptr, nullptr, kSrcCopy4);
@@ -235,8 +269,10 @@ namespace {
 BOOL BandingStretch(PDEV& pdev, SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
                     COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask,
                     BRUSHOBJ* pbo, ROP4 rop4, bool withRop) {
-  if (ClipMissesBand(psoDest, pco)) return TRUE;
   if (prclDest == nullptr || prclSrc == nullptr) return FALSE;
+  const BandWindowClip window(pdev, psoDest, pco, prclDest);
+  if (!window.draws()) return TRUE;
+  pco = window.clip();
   const TileGrid grid =
       StretchTileGrid(prclDest->right - prclDest->left, prclDest->bottom - prclDest->top, pdev.dwDivision);
   BOOL result = TRUE;
@@ -339,9 +375,12 @@ BOOL DrvPaint(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, M
       return FALSE;
     case DrawRoute::kEngine:
       return EngPaint(pso, pco, pbo, pptlBrushOrg, mix);
-    case DrawRoute::kBanding:
-      if (ClipMissesBand(pso, pco)) return TRUE;
-      return EngPaint(pso, pco, pbo, pptlBrushOrg, mix);
+    case DrawRoute::kBanding: {
+      const BandWindowClip window(*pdev, pso, pco, nullptr);
+      if (!window.draws()) return TRUE;
+      POINTL origin = BandBrushOrigin(*pdev, pptlBrushOrg);
+      return EngPaint(pso, window.clip(), pbo, &origin, mix);
+    }
     case DrawRoute::kDirect: {
       RECTL target = SurfaceRect(pso);
       if (pco != nullptr && pco->iDComplexity != DC_TRIVIAL && !RectEmpty(OrderedRect(pco->rclBounds))) {

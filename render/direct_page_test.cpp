@@ -19,6 +19,7 @@
 #include "platform/gdi/gdi_test_support.h"
 #include "platform/gdi/pen.h"
 #include "platform/gdi/printer_dc.h"
+#include "platform/gdi/region.h"
 #include "platform/gdi/shapes.h"
 #include "platform/gdi/text.h"
 #include "platform/spooler/jobs.h"
@@ -278,9 +279,110 @@ TEST_F(DirectPageTest, ImagesInkThePlanesAndASrcAndBlackAreaPrintsBlackAlone) {
   const double black = page.Coverage(PLANE_BLACK, blackHalf);
   EXPECT_GT(black, 0.5);
   for (int ink = 0; ink < 4; ++ink) {
-    if (ink != PLANE_BLACK) EXPECT_EQ(page.Coverage(ink, blackHalf), 0.0) << "ink " << ink;
+    if (ink != PLANE_BLACK) {
+      EXPECT_EQ(page.Coverage(ink, blackHalf), 0.0) << "ink " << ink;
+    }
     EXPECT_EQ(page.Coverage(ink, whiteHalf), 0.0) << "ink " << ink;
   }
+}
+
+TEST_F(DirectPageTest, SrcPaintKeepsAndMergePaintClearsThePageUnderBlackSource) {
+  // A black-and-white picture (black left half) over cyan: SRCPAINT (source OR page) leaves the
+  // page under black and clears it under white; MERGEPAINT (inverse source OR page) the reverse.
+  OpenPrinter(models_.front());
+  BITMAPINFO bwInfo;
+  const std::vector<BYTE> bw = Picture(32, 32, true, &bwInfo);
+  RECT painted{}, merged{};
+  const Decoded page = PrintPage(ColourDevmode(), false, [&](HDC dc) {
+    const LONG u = GetDeviceCaps(dc, HORZRES) / 12;
+    painted = RECT{u, u, 3 * u, 3 * u};
+    merged = RECT{4 * u, u, 6 * u, 3 * u};
+    for (const RECT& r : {painted, merged}) Fill(dc, r, RGB(0, 255, 255));
+    StretchDIBits(dc, painted.left, painted.top, 2 * u, 2 * u, 0, 0, 32, 32, bw.data(), &bwInfo, DIB_RGB_COLORS,
+                  SRCPAINT);
+    StretchDIBits(dc, merged.left, merged.top, 2 * u, 2 * u, 0, 0, 32, 32, bw.data(), &bwInfo, DIB_RGB_COLORS,
+                  MERGEPAINT);
+  });
+  ASSERT_EQ(page.planes.size(), 4u);
+  auto halves = [](const RECT& r) {
+    // Well inside each half: the stretched picture's edges are left out.
+    const LONG half = (r.right - r.left) / 2, in = half / 4;
+    return std::array<RECT, 2>{RECT{r.left + in, r.top + in, r.left + half - in, r.bottom - in},
+                               RECT{r.left + half + in, r.top + in, r.right - in, r.bottom - in}};
+  };
+  struct Case {
+    const char* name;
+    RECT area;
+    bool cyanKept;
+  };
+  const Case kCases[] = {
+      {"SRCPAINT under black", halves(painted)[0], true},
+      {"SRCPAINT under white", halves(painted)[1], false},
+      {"MERGEPAINT under black", halves(merged)[0], false},
+      {"MERGEPAINT under white", halves(merged)[1], true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    if (c.cyanKept) {
+      EXPECT_GT(page.Coverage(PLANE_CYAN, c.area), 0.2);
+      EXPECT_EQ(page.Coverage(PLANE_BLACK, c.area), 0.0);
+    } else {
+      for (int ink = 0; ink < 4; ++ink) EXPECT_EQ(page.Coverage(ink, c.area), 0.0) << "ink " << ink;
+    }
+  }
+}
+
+// Black text drawn by `draw` with a 200-pixel bold face.
+template <typename Draw>
+void DrawBlackText(HDC dc, Draw draw) {
+  HFONT font = CreateFontW(-200, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0, reinterpret_cast<LPCWSTR>(u"DejaVu Sans"));
+  HGDIOBJ old = SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(0, 0, 0));
+  draw(dc);
+  SelectObject(dc, old);
+  DeleteObject(font);
+}
+
+TEST_F(DirectPageTest, TextOutsideTheClipDrawsNothing) {
+  OpenPrinter(models_.front());
+  const Decoded page = PrintPage(ColourDevmode(), false, [&](HDC dc) {
+    Fill(dc, RECT{1000, 1000, 1100, 1100}, RGB(0, 0, 0));  // the page is not blank
+    IntersectClipRect(dc, 600, 600, 700, 700);
+    DrawBlackText(dc, [&](HDC d) { TextOutW(d, 100, 100, reinterpret_cast<LPCWSTR>(u"Outside"), 7); });
+  });
+  ASSERT_FALSE(page.planes.empty());
+  for (size_t k = 0; k < page.planes.size(); ++k) {
+    EXPECT_EQ(page.Coverage(static_cast<int>(k), RECT{0, 0, 800, 800}), 0.0) << "plane " << k;
+  }
+}
+
+TEST_F(DirectPageTest, TransparentHatchLinesKeepTheirColourInBothSurfaceModes) {
+  // A transparent hatch is drawn in two passes: its lines blackened (AND in colour, ink added),
+  // then coloured (OR in colour, ink kept only where both have it). Each line pixel must end with
+  // the colour's own ink, as the engine's colour arithmetic gives on the band.
+  OpenPrinter(models_.front());
+  RECT area{};
+  auto print = [&](bool banding) {
+    return PrintPage(ColourDevmode(), banding, [&](HDC dc) {
+      const LONG u = GetDeviceCaps(dc, HORZRES) / 12;
+      area = RECT{u, u, 4 * u, 4 * u};
+      SetBkMode(dc, TRANSPARENT);
+      HBRUSH hatch = CreateHatchBrush(HS_HORIZONTAL, RGB(0, 0, 160));
+      FillRect(dc, &area, hatch);
+      DeleteObject(hatch);
+    });
+  };
+  const Decoded direct = print(false), banded = print(true);
+  ASSERT_EQ(direct.planes.size(), 4u);
+  ASSERT_EQ(banded.planes.size(), 4u);
+  // The colour inks of the lines agree (with the black screened into the lines' colour inks only
+  // where both passes met, direct rendering had about a third less). The black the lines' dark
+  // blue gets is not compared: the two paths screen it differently.
+  for (int ink : {PLANE_CYAN, PLANE_MAGENTA}) {
+    EXPECT_NEAR(direct.Coverage(ink, area), banded.Coverage(ink, area), 0.01) << "ink " << ink;
+  }
+  EXPECT_GT(direct.Coverage(PLANE_CYAN, area), 0.05);
 }
 
 }  // namespace

@@ -81,8 +81,16 @@ BITMAPINFO PictureInfo(const RasterPicture& picture) {
 
 // Screens the picture, stretched onto raster rectangle `dest`, through raster clip `clip` (inside
 // the planes) and combines it by `pair`.
+enum class BlackCopy {
+  kNone,
+  kFourToner,    // a black-and-white image drawn with SRCAND: its black on all four toners
+  kMergedBlack,  // a pattern added in the merge state: its black plane copied into the others
+  kMaskBlack,    // a black-and-white pattern ANDed onto the page: ink in any plane inks all four
+};
+
 bool ScreenPicture(PDEV& pdev, const RasterPicture& picture, HANDLE transform, const RECTL& dest, const RECTL& clip,
-                   uint16_t pair, const FillMask* mask, bool fourTonerBlack) {
+                   uint16_t pair, const FillMask* mask, BlackCopy blackCopy) {
+  const bool fourTonerBlack = blackCopy == BlackCopy::kFourToner;
   const PagePlanes page = PagePlanesOf(pdev);
   const bool color = IsColorJob(pdev);
   ScreenSet screens = pdev.screens[color ? SCREEN_COLOR : SCREEN_MONO];
@@ -91,7 +99,7 @@ bool ScreenPicture(PDEV& pdev, const RasterPicture& picture, HANDLE transform, c
   const BITMAPINFO info = PictureInfo(picture);
   const RECTL source{0, 0, picture.width, picture.height};
 
-  if (color && pair == PAIR_SRCCOPY && mask == nullptr && !fourTonerBlack) {
+  if (color && pair == PAIR_SRCCOPY && mask == nullptr && blackCopy == BlackCopy::kNone) {
     PlaneSet planes{page.bounds.right, page.bounds.bottom, page.rowBytes, 4, 1, {}};
     for (int k = 0; k < PLANE_COUNT; ++k) planes.plane[k] = page.plane[k];
     pdev.dwColorUsed |=
@@ -127,7 +135,62 @@ bool ScreenPicture(PDEV& pdev, const RasterPicture& picture, HANDLE transform, c
     pdev.bUcrFlag = TRUE;
     if (used & TCR_BLACK) pdev.dwColorUsed |= 0x1E;
   }
+  if (blackCopy == BlackCopy::kMaskBlack && color) {
+    const size_t bytes = static_cast<size_t>(rowBytes) * height;
+    for (size_t i = 0; i < bytes; ++i) {
+      planes.plane[PLANE_BLACK][i] |= planes.plane[0][i] | planes.plane[1][i] | planes.plane[2][i];
+    }
+    for (int k = 0; k < PLANE_BLACK; ++k) std::memcpy(planes.plane[k], planes.plane[PLANE_BLACK], bytes);
+  }
+  if (blackCopy == BlackCopy::kMergedBlack && color) {
+    const size_t bytes = static_cast<size_t>(rowBytes) * height;
+    for (int k = 0; k < PLANE_BLACK; ++k) std::memcpy(planes.plane[k], planes.plane[PLANE_BLACK], bytes);
+  }
   CombinePlanes(page, clip, planes, pair, mask);
+  return true;
+}
+
+// SRCPAINT and MERGEPAINT on black source pixels: black lightens nothing (SRCPAINT keeps the
+// page) and its inverse is white (MERGEPAINT clears the page), whichever toners the screened
+// black happens to use. A mask of the target, set where the stretched source pixel translates
+// to black, takes those pixels out of the pair's code.
+struct SourceBlackMask {
+  GlobalBuffer bits;
+  SURFOBJ so{};
+  FillMask fill;
+  uint16_t pair = 0;
+};
+
+bool BuildSourceBlackMask(const PDEV& pdev, const ImageCall& call, SourceBlackMask& out) {
+  const RECTL src = call.sourceRect, trg = call.targetRect;
+  const LONG w = src.right - src.left, h = src.bottom - src.top;
+  const LONG tw = trg.right - trg.left, th = trg.bottom - trg.top;
+  const LONG rowBytes = (tw + 31) / 32 * 4;
+  out.bits = GlobalBuffer(static_cast<size_t>(rowBytes) * th);
+  if (!out.bits) return false;
+  for (LONG y = 0; y < th; ++y) {
+    BYTE* row = out.bits.get() + static_cast<size_t>(y) * rowBytes;
+    const LONG sy = src.top + static_cast<LONG>(static_cast<LONGLONG>(y) * h / th);
+    for (LONG x = 0; x < tw; ++x) {
+      const LONG sx = src.left + static_cast<LONG>(static_cast<LONGLONG>(x) * w / tw);
+      if (!PixelReadable(call.source, sx, sy)) continue;
+      if ((XLATEOBJ_iXlate(call.xlate, ReadSourcePixel(call.source, sx, sy)) & 0xFFFFFF) == 0) {
+        row[x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+      }
+    }
+  }
+  out.so.sizlBitmap = SIZEL{tw, th};
+  out.so.pvBits = out.so.pvScan0 = out.bits.get();
+  out.so.lDelta = rowBytes;
+  out.so.cjBits = static_cast<ULONG>(rowBytes * th);
+  out.so.iBitmapFormat = BMF_1BPP;
+  out.so.fjBitmap = BMF_TOPDOWN;
+  out.fill.mask = &out.so;
+  out.fill.logicalOrigin = POINTL{trg.left, trg.top};
+  out.fill.transform = PageTransformOf(pdev);
+  // Where the mask is set the pair's high half applies: keep the page, or clear it.
+  out.pair = call.pair == PAIR_SRCPAINT ? static_cast<uint16_t>((CODE_KEEP << 8) | (call.pair & 0xFF))
+                                        : static_cast<uint16_t>((CODE_NO_INK << 8) | (call.pair & 0xFF));
   return true;
 }
 
@@ -178,8 +241,19 @@ bool RenderImage(PDEV& pdev, const ImageCall& call, const std::vector<RECTL>& lo
   }
   const bool fourTonerBlack = call.pair == PAIR_SRCAND && picture.blackAndWhite;
   const HANDLE transformHandle = (oneBit || fourTonerBlack) ? pdev.color.hTransformB : pdev.color.hTransformA;
+  uint16_t pair = call.pair;
+  const FillMask* mask = call.mask;
+  SourceBlackMask black;
+  if ((pair == PAIR_SRCPAINT || pair == PAIR_MERGEPAINT) && mask == nullptr) {
+    if (!BuildSourceBlackMask(pdev, call, black)) return false;
+    pair = black.pair;
+    mask = &black.fill;
+  }
   for (const RECTL& clip : clips) {
-    if (!ScreenPicture(pdev, picture, transformHandle, dest, clip, call.pair, call.mask, fourTonerBlack)) return false;
+    if (!ScreenPicture(pdev, picture, transformHandle, dest, clip, pair, mask,
+                       fourTonerBlack ? BlackCopy::kFourToner : BlackCopy::kNone)) {
+      return false;
+    }
   }
   return true;
 }
@@ -224,8 +298,21 @@ bool FillPattern(PDEV& pdev, const RBRUSH& brush, const RECTL& rect, POINTL brus
   }
   const RECTL dest = OrderedRect(MapRectNoClamp(pdev, logical));
   const HANDLE transformHandle = bpp == 1 ? pdev.color.hTransformB : pdev.color.hTransformA;
-  // The screened pattern takes the brush's place in the pair's codes.
-  return ScreenPicture(pdev, picture, transformHandle, dest, IntersectRect(raster, dest), pair, mask, false);
+  // The screened pattern takes the brush's place in the pair's codes. Added in the merge state,
+  // its black goes on all four planes unless the image escape flags say otherwise.
+  const bool mergedBlack = (pdev.dwState & PDEV_STATE_IMAGE_OPTION) != 0 && pair == PAIR_MERGE &&
+                           (pdev.dm.dmPrivate.wImageEscFlags & 0x08) == 0;
+  // A black-and-white pattern ANDed onto the page (ink added: the first pass of a transparent
+  // hatch or a mask) inks all four planes wherever its screened black inks any: a colour drawn
+  // next into the same pixels with ink AND (the second pass) then keeps all of its own ink, not
+  // only what the screened black happened to share with it.
+  BlackCopy copy = BlackCopy::kNone;
+  if (mergedBlack) {
+    copy = BlackCopy::kMergedBlack;
+  } else if (pair == PAIR_MERGE && picture.blackAndWhite) {
+    copy = BlackCopy::kMaskBlack;
+  }
+  return ScreenPicture(pdev, picture, transformHandle, dest, IntersectRect(raster, dest), pair, mask, copy);
 }
 
 }  // namespace vdrender

@@ -518,6 +518,45 @@ RECTL Map(const PDEV& pdev, const RECTL& rect, bool clamp) {
 RECTL MapRect(const PDEV& pdev, const RECTL& rect) { return Map(pdev, rect, true); }
 RECTL MapRectNoClamp(const PDEV& pdev, const RECTL& rect) { return Map(pdev, rect, false); }
 
+SIZEL LogicalFrame(const PDEV& pdev) {
+  if (!NupActive(pdev)) return SIZEL{pdev.cxLogical, pdev.cyLogical};
+  const LONG cellWidth = pdev.layout.cxLayout / Columns(pdev), cellHeight = pdev.layout.cyLayout / Rows(pdev);
+  return pdev.bLandscape ? SIZEL{cellHeight, cellWidth} : SIZEL{cellWidth, cellHeight};
+}
+
+namespace {
+
+LONGLONG Zoom(const PDEV& pdev) { return pdev.wZoom == 0 ? 1000 : pdev.wZoom; }
+
+// v x zoom / 1000 and its inverse, rounded down and up (64 bits: no overflow at any page size).
+LONGLONG FloorDiv(LONGLONG a, LONGLONG b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
+
+}  // namespace
+
+RECTL ZoomedRect(const PDEV& pdev, const RECTL& rect) {
+  const LONGLONG z = Zoom(pdev);
+  auto scale = [&](LONG v) { return static_cast<LONG>(FloorDiv(static_cast<LONGLONG>(v) * z, 1000)); };
+  return RECTL{scale(rect.left), scale(rect.top), scale(rect.right), scale(rect.bottom)};
+}
+
+bool ClipToZoomedFrame(const PDEV& pdev, RECTL* rect) {
+  const SIZEL frame = LogicalFrame(pdev);
+  const LONGLONG z = Zoom(pdev);
+  const RECTL mapped = ZoomedRect(pdev, *rect);
+  if (mapped.left > frame.cx || mapped.top > frame.cy || mapped.right <= 0 || mapped.bottom <= 0) return false;
+  // A side that sticks out is pulled in to the last logical position whose reduced place is on
+  // the frame: 0 for left and top (a negative position reduces to a negative one), and for right
+  // and bottom the largest v with v x zoom / 1000 (rounded down) not past the frame.
+  auto farEdge = [&](LONG extent) {
+    return static_cast<LONG>(FloorDiv((static_cast<LONGLONG>(extent) + 1) * 1000 - 1, z));
+  };
+  rect->left = std::max<LONG>(rect->left, 0);
+  rect->top = std::max<LONG>(rect->top, 0);
+  if (mapped.right > frame.cx) rect->right = std::min(rect->right, farEdge(frame.cx));
+  if (mapped.bottom > frame.cy) rect->bottom = std::min(rect->bottom, farEdge(frame.cy));
+  return rect->left < rect->right && rect->top < rect->bottom;
+}
+
 namespace {
 
 // Ink and gap runs of a border style, in the style's units: dash A, gap B, dot T.

@@ -57,6 +57,17 @@ bool PageFlipped(const PDEV& pdev);
 RECTL MapRect(const PDEV& pdev, const RECTL& rect);
 RECTL MapRectNoClamp(const PDEV& pdev, const RECTL& rect);
 
+// The logical page's frame in logical-page axes: the N-up cell (turned back for a landscape
+// logical page) or the logical page itself.
+SIZEL LogicalFrame(const PDEV& pdev);
+// A logical-page rectangle reduced by `wZoom` (per mille) towards the frame's origin, edges
+// rounded down: where GDI's full-size drawing lands once the page is reduced.
+RECTL ZoomedRect(const PDEV& pdev, const RECTL& rect);
+// The window clip of GDI banding: the part of `rect` (logical page) that, once reduced by
+// `wZoom`, lands inside the frame. Each side that sticks out is pulled in by its overhang
+// converted back to logical units. False when nothing of it lands inside.
+bool ClipToZoomedFrame(const PDEV& pdev, RECTL* rect);
+
 // N-up borders drawn into a plane of cxRaster x PlaneLines bytes-per-line layout.
 void DrawBorders(const PDEV& pdev, BYTE* plane);
 // One horizontal border line's bytes for a style at a resolution: ink bytes are 0xFF.

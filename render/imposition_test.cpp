@@ -438,3 +438,91 @@ TEST(Booklet, StandardBookletPagesSitSideBySideOnTheSheet) {
 
 }  // namespace
 }  // namespace vdrender
+
+namespace vdrender {
+namespace {
+
+TEST(WindowClip, ZoomedFramePullsInTheSidesThatStickOut) {
+  struct Case {
+    const char* name;
+    bool fourUp;  // else one page of 1000 x 2000
+    WORD zoom;
+    RECTL clip;
+    bool draws;
+    RECTL expected;
+  };
+  // One page: the frame is the logical page, 1000 x 2000. 4-up on a 2000 x 4000 layout: the
+  // cell is 1000 x 2000 too. Halved (500 per mille), the frame reaches 2001 x 4001 logical pixels.
+  const Case kCases[] = {
+      {"inside stays", false, 1000, {10, 20, 300, 400}, true, {10, 20, 300, 400}},
+      {"every side sticks out", false, 1000, {-50, -60, 1200, 2300}, true, {0, 0, 1000, 2000}},
+      {"wholly left of the frame", false, 1000, {-50, 10, 0, 20}, false, {}},
+      {"wholly below the frame", false, 1000, {10, 2001, 20, 2100}, false, {}},
+      {"halved: a full-size page fits", false, 500, {-8, -8, 2000, 4000}, true, {0, 0, 2000, 4000}},
+      {"halved: far sides pulled in by twice the overhang",
+       false,
+       500,
+       {100, 100, 3000, 5000},
+       true,
+       {100, 100, 2001, 4001}},
+      {"halved: past the frame only once reduced", false, 500, {4100, 10, 4200, 20}, false, {}},
+      {"86 %: right edge pulled in to the frame", false, 860, {0, 0, 1500, 100}, true, {0, 0, 1163, 100}},
+      {"4-up cell: clipped to the cell, not the sheet",
+       true,
+       1000,
+       {500, 1500, 1800, 3000},
+       true,
+       {500, 1500, 1000, 2000}},
+      {"4-up cell halved", true, 500, {500, 1500, 1800, 3000}, true, {500, 1500, 1800, 3000}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    PDEV pdev{};
+    pdev.wResolution = 600;
+    pdev.wZoom = c.zoom;
+    pdev.cxLogical = 1000;
+    pdev.cyLogical = 2000;
+    if (c.fourUp) {
+      pdev.dwNupState = NUP_ACTIVE;
+      pdev.dm.dmPrivate.dwNupColumns = pdev.dm.dmPrivate.dwNupRows = 2;
+      pdev.layout.cxLayout = 2000;
+      pdev.layout.cyLayout = 4000;
+    }
+    RECTL clip = c.clip;
+    ASSERT_EQ(ClipToZoomedFrame(pdev, &clip), c.draws);
+    if (!c.draws) continue;
+    EXPECT_EQ(clip.left, c.expected.left);
+    EXPECT_EQ(clip.top, c.expected.top);
+    EXPECT_EQ(clip.right, c.expected.right);
+    EXPECT_EQ(clip.bottom, c.expected.bottom);
+    // What is kept lands on the frame once reduced, and nothing on the frame was cut off.
+    const RECTL reduced = ZoomedRect(pdev, clip);
+    const SIZEL frame = LogicalFrame(pdev);
+    EXPECT_GE(reduced.left, 0);
+    EXPECT_GE(reduced.top, 0);
+    EXPECT_LE(reduced.right, frame.cx);
+    EXPECT_LE(reduced.bottom, frame.cy);
+  }
+}
+
+TEST(WindowClip, LandscapeCellIsTurnedBackToTheLogicalAxes) {
+  PDEV pdev{};
+  pdev.wZoom = 1000;
+  pdev.bLandscape = 1;
+  pdev.dwNupState = NUP_ACTIVE | NUP_UNEVEN_GRID;
+  pdev.dm.dmPrivate.dwNupColumns = 1;
+  pdev.dm.dmPrivate.dwNupRows = 2;
+  pdev.layout.cxLayout = 2000;
+  pdev.layout.cyLayout = 3000;
+  // The cell is 2000 wide and 1500 high on the sheet: 1500 wide and 2000 high on the page.
+  const SIZEL frame = LogicalFrame(pdev);
+  EXPECT_EQ(frame.cx, 1500);
+  EXPECT_EQ(frame.cy, 2000);
+  RECTL clip{0, 0, 1800, 1800};
+  ASSERT_TRUE(ClipToZoomedFrame(pdev, &clip));
+  EXPECT_EQ(clip.right, 1500);
+  EXPECT_EQ(clip.bottom, 1800);
+}
+
+}  // namespace
+}  // namespace vdrender

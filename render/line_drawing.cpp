@@ -8,6 +8,7 @@
 #include "platform/engine/fill.h"
 #include "platform/engine/path.h"
 #include "platform/engine/stroke.h"
+#include "render/band_drawing.h"
 #include "render/blit_dispatch.h"
 #include "render/hooks.h"
 #include "render/imposition.h"
@@ -247,6 +248,10 @@ BOOL DrvFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL
   PDEV* pdev = nullptr;
   const DrawRoute route = RouteOf(pso, &pdev);
   if (route == DrawRoute::kRefuse || route == DrawRoute::kDirect) return FALSE;
+  if (route == DrawRoute::kBanding) {
+    POINTL origin = BandBrushOrigin(*pdev, pptlBrushOrg);
+    return EngFillPath(pso, ppo, pco, pbo, &origin, mix, flOptions);
+  }
   return EngFillPath(pso, ppo, pco, pbo, pptlBrushOrg, mix, flOptions);
 }
 
@@ -256,7 +261,9 @@ BOOL DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* px
   PDEV* pdev = nullptr;
   const DrawRoute route = RouteOf(pso, &pdev);
   if (route == DrawRoute::kRefuse || route == DrawRoute::kDirect) return FALSE;
-  return EngStrokeAndFillPath(pso, ppo, pco, pxo, pboStroke, plineattrs, pboFill, pptlBrushOrg, mixFill, flOptions);
+  POINTL origin = route == DrawRoute::kBanding ? BandBrushOrigin(*pdev, pptlBrushOrg) : POINTL{};
+  return EngStrokeAndFillPath(pso, ppo, pco, pxo, pboStroke, plineattrs, pboFill,
+                              route == DrawRoute::kBanding ? &origin : pptlBrushOrg, mixFill, flOptions);
 }
 
 }  // namespace vdrender
