@@ -8,11 +8,14 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/devmode.h"
 #include "platform/base/machine.h"
+#include "platform/base/unicode.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/font.h"
 #include "platform/gdi/objects.h"
@@ -24,6 +27,7 @@
 #include "platform/user/message_box.h"
 #include "platform/user/messages.h"
 #include "platform/user/robot.h"
+#include "platform/user/terminal_sessions.h"
 #include "ui/ui_test_support.h"
 
 namespace vdui {
@@ -446,6 +450,42 @@ TEST_F(DocumentEventsTest, ColourSensorAnswers) {
     EXPECT_EQ(vdplatform::ShownMessageBoxes().size(), c.messages);
     if (!c.pagesPrint) EXPECT_TRUE(vdplatform::IsJobCancelled(nullptr, static_cast<DWORD>(job.jobId)));
   }
+}
+
+// The sensor's message goes to the terminal session of the job's owner (the name compared
+// without case), answered there; with no session of the owner it is a topmost message box.
+TEST_F(DocumentEventsTest, SensorMessageGoesToTheOwnersSession) {
+  const std::u16string owner = vdplatform::Machine().userName;
+  std::u16string shouted = owner;
+  for (char16_t& c : shouted) c = vdplatform::WideToUpper(c);
+  struct Case {
+    const char* name;
+    vdplatform::TerminalSessionList sessions;
+    std::optional<DWORD> session;  // where the message goes; nullopt: a message box
+  };
+  const Case kCases[] = {
+      {"the console session of the owner", {}, 1},
+      {"the owner's session among others, name in other case", {{1, u"someone"}, {3, shouted}}, 3},
+      {"no session of the owner: a message box", {{1, u"someone"}}, std::nullopt},
+  };
+  WriteHelperSetting(u"VDRXLDCS.INI", u"Sensor", u"Results", u"4");
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    vdplatform::SetTerminalSessions(c.sessions);
+    vdplatform::ClearMessageBoxes();
+    vdplatform::Machine().messageBoxAnswers.assign({IDCANCEL});
+    const Job job = Print(Model(0), Default(Model(0)), 1);
+    ASSERT_GT(job.jobId, 0);
+    EXPECT_FALSE(job.pagesOk) << "the answer given in the session cancels the job";
+    const auto boxes = vdplatform::ShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].session, c.session);
+    EXPECT_EQ(boxes[0].type & MB_TYPEMASK, static_cast<UINT>(MB_RETRYCANCEL));
+    EXPECT_EQ(boxes[0].type & 0xF0, MB_ICONWARNING);
+    EXPECT_FALSE(boxes[0].text.empty());
+    EXPECT_FALSE(boxes[0].caption.empty());
+  }
+  vdplatform::SetTerminalSessions({});
 }
 
 TEST_F(DocumentEventsTest, ContextsAreFreedWhenTheDcFailsAndWithDeleteDc) {

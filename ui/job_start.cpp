@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "outside/sensor/color_sensor_module.h"
 #include "platform/base/bitmap.h"
 #include "platform/base/codepage.h"
+#include "platform/base/unicode.h"
 #include "platform/gdi/printer_dc.h"
 #include "platform/kernel/folders.h"
 #include "platform/kernel/files.h"
@@ -31,6 +33,7 @@
 #include "platform/spooler/jobs.h"
 #include "platform/user/message_box.h"
 #include "platform/user/messages.h"
+#include "platform/user/terminal_sessions.h"
 #include "ui/job_strings.h"
 #include "ui/language_resources.h"
 #include "ui/outside_modules.h"
@@ -328,17 +331,64 @@ UINT SensorMessageText(DWORD status) {
   return 0;
 }
 
-// The sensor's failure shown to the user; the answer.
-int ShowSensorMessage(const vdcore::DRIVER_DEVMODE& dm, DWORD status, UINT text) {
+// A message shown in the terminal session of `owner` (the user name compared without case),
+// waiting for the answer; nullopt when the terminal services, their functions or such a
+// session are missing, or the message cannot be sent.
+std::optional<int> AskInOwnerSession(const std::u16string& owner, const std::u16string& caption,
+                                     const std::u16string& message, UINT style) {
+  using Enumerate = BOOL(WINAPI*)(HANDLE, DWORD, DWORD, PWTS_SESSION_INFOW*, DWORD*);
+  using Query = BOOL(WINAPI*)(HANDLE, DWORD, WTS_INFO_CLASS, LPWSTR*, DWORD*);
+  using Send = BOOL(WINAPI*)(HANDLE, DWORD, LPWSTR, DWORD, LPWSTR, DWORD, DWORD, DWORD, DWORD*, BOOL);
+  using Free = void(WINAPI*)(PVOID);
+  if (owner.empty()) return std::nullopt;
+  HMODULE module = LoadLibraryW(u"WTSAPI32.DLL");
+  if (!module) return std::nullopt;
+  Enumerate enumerate = nullptr;
+  Query query = nullptr;
+  Send send = nullptr;
+  Free release = nullptr;
+  std::optional<int> answer;
+  PWTS_SESSION_INFOW sessions = nullptr;
+  DWORD count = 0;
+  if (BindExport(module, "WTSEnumerateSessionsW", enumerate) &&
+      BindExport(module, "WTSQuerySessionInformationW", query) && BindExport(module, "WTSSendMessageW", send) &&
+      BindExport(module, "WTSFreeMemory", release) && enumerate(WTS_CURRENT_SERVER_HANDLE, 0, 1, &sessions, &count)) {
+    for (DWORD i = 0; i < count && !answer; ++i) {
+      LPWSTR user = nullptr;
+      DWORD bytes = 0;
+      if (!query(WTS_CURRENT_SERVER_HANDLE, sessions[i].SessionId, WTSUserName, &user, &bytes)) continue;
+      const bool owners = user != nullptr && vdplatform::EqualNoCase(vdplatform::WideView(user), owner);
+      release(user);
+      if (!owners) continue;
+      std::u16string title = caption, text = message;
+      DWORD response = 0;
+      if (send(WTS_CURRENT_SERVER_HANDLE, sessions[i].SessionId, title.data(),
+               static_cast<DWORD>(title.size() * sizeof(char16_t)), text.data(),
+               static_cast<DWORD>(text.size() * sizeof(char16_t)), style, 0, &response, TRUE)) {
+        answer = static_cast<int>(response);
+      }
+      break;  // the owner's session answered, or could not be reached
+    }
+    release(sessions);
+  }
+  FreeLibrary(module);
+  return answer;
+}
+
+// The sensor's failure shown to the job's owner, in the owner's terminal session or else in a
+// message box; the answer.
+int ShowSensorMessage(HANDLE printer, DWORD jobId, const vdcore::DRIVER_DEVMODE& dm, DWORD status, UINT text) {
   HMODULE strings = LoadModelStringModule(dm.dmPrivate.szModelName);
   const std::u16string caption = LanguageString(strings, 3801);
   const std::u16string message = LanguageString(strings, text);
   FreeLanguageDll(strings);
   const UINT buttons = (status & DCS_STATUS_OUT_OF_RANGE) ? MB_OKCANCEL : MB_RETRYCANCEL;
+  const std::u16string owner = JobRecordText(ReadJobInfo1(printer, jobId), &JOB_INFO_1W::pUserName);
+  if (const auto answer = AskInOwnerSession(owner, caption, message, buttons | MB_ICONWARNING)) return *answer;
   return MessageBoxW(nullptr, message.c_str(), caption.c_str(), buttons | MB_ICONWARNING | kMessageBoxTopmost);
 }
 
-bool ReadSensor(HANDLE, const PRINTER_INFO_2W& info, const vdcore::DRIVER_DEVMODE& dm, DWORD jobId,
+bool ReadSensor(HANDLE printer, const PRINTER_INFO_2W& info, const vdcore::DRIVER_DEVMODE& dm, DWORD jobId,
                 DCSDENSITYDATA* density, DWORD* status) {
   HMODULE module = LoadHelperModule(vdcore::kSettingDCSLoadFile, dm.dmPrivate.szModelName, u"VDRXLDCS.DLL");
   if (!module) return true;
@@ -357,7 +407,7 @@ bool ReadSensor(HANDLE, const PRINTER_INFO_2W& info, const vdcore::DRIVER_DEVMOD
       if (*status & DCS_STATUS_DATA_USABLE) std::memcpy(density, buffer, sizeof *density);
       const UINT text = SensorMessageText(*status);
       if (text == 0) break;  // no reading and nothing to report: go on without
-      const int answer = ShowSensorMessage(dm, *status, text);
+      const int answer = ShowSensorMessage(printer, jobId, dm, *status, text);
       if (answer == IDCANCEL || answer == IDABORT) {
         goOn = false;
         break;

@@ -52,11 +52,7 @@ void ClearMessageBoxes() {
   shown.boxes.clear();
 }
 
-}  // namespace vdplatform
-
-using namespace vdplatform;
-
-int MessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
+int AnswerMessageBox(std::u16string text, std::u16string caption, UINT type, std::optional<DWORD> session) {
   const std::vector<int> buttons = Buttons(type);
   const size_t defaultIndex = std::min<size_t>((type & MB_DEFMASK) >> 8, buttons.size() - 1);
   int answer = buttons[defaultIndex];
@@ -67,9 +63,17 @@ int MessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
   }
   auto& shown = Boxes();
   std::lock_guard guard(shown.lock);
-  shown.boxes.push_back(MessageBoxRecord{text ? std::u16string(WideView(text)) : u"",
-                                         caption ? std::u16string(WideView(caption)) : u"Error", type, answer});
+  shown.boxes.push_back(MessageBoxRecord{std::move(text), std::move(caption), type, answer, session});
   return answer;
+}
+
+}  // namespace vdplatform
+
+using namespace vdplatform;
+
+int MessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
+  return AnswerMessageBox(text ? std::u16string(WideView(text)) : u"",
+                          caption ? std::u16string(WideView(caption)) : u"Error", type, std::nullopt);
 }
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {

@@ -3,6 +3,7 @@
 // (text, caption, type) so a test can see what the user was told.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,14 @@ struct MessageBoxRecord {
   std::u16string caption;
   UINT type = 0;
   int answer = 0;
+  std::optional<DWORD> session;  // the terminal session a session message went to
 };
 // Every message box shown, in order, until ClearMessageBoxes.
 VD_PLATFORM_API std::vector<MessageBoxRecord> ShownMessageBoxes();
 VD_PLATFORM_API void ClearMessageBoxes();
+// Shows a box (or a session message, with `session`): answered by the script or the default
+// button, and recorded.
+VD_PLATFORM_API int AnswerMessageBox(std::u16string text, std::u16string caption, UINT type,
+                                     std::optional<DWORD> session);
 
 }  // namespace vdplatform
