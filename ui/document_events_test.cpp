@@ -195,10 +195,15 @@ TEST_F(DocumentEventsTest, EscapesPerModelAndSettingsReachTheRenderer) {
     EXPECT_EQ(CodesOf(job.atPages), (Codes{11037, 11037})) << "one page option escape per page";
     for (const Escape& e : job.atStart) {
       SCOPED_TRACE(e.code);
-      if (e.code == 11023 || (e.code >= 11040 && e.code <= 11046) || (e.code >= 11050 && e.code <= 11052))
+      if (e.code == 11023 || (e.code >= 11040 && e.code <= 11046) || (e.code >= 11050 && e.code <= 11052)) {
         EXPECT_EQ(e.result, 1u) << "the renderer takes it";
-      if (e.code == 11044 || e.code == 11045) EXPECT_EQ(e.bytes, 1024u);
-      if (e.code == 11020 || e.code == 11021) EXPECT_EQ(e.bytes, 0u);
+      }
+      if (e.code == 11044 || e.code == 11045) {
+        EXPECT_EQ(e.bytes, 1024u);
+      }
+      if (e.code == 11020 || e.code == 11021) {
+        EXPECT_EQ(e.bytes, 0u);
+      }
     }
   }
 }
@@ -448,7 +453,9 @@ TEST_F(DocumentEventsTest, ColourSensorAnswers) {
     ASSERT_GT(job.jobId, 0);
     EXPECT_EQ(job.pagesOk, c.pagesPrint);
     EXPECT_EQ(vdplatform::ShownMessageBoxes().size(), c.messages);
-    if (!c.pagesPrint) EXPECT_TRUE(vdplatform::IsJobCancelled(nullptr, static_cast<DWORD>(job.jobId)));
+    if (!c.pagesPrint) {
+      EXPECT_TRUE(vdplatform::IsJobCancelled(nullptr, static_cast<DWORD>(job.jobId)));
+    }
   }
 }
 
@@ -468,9 +475,9 @@ TEST_F(DocumentEventsTest, SensorMessageGoesToTheOwnersSession) {
       {"the owner's session among others, name in other case", {{1, u"someone"}, {3, shouted}}, 3},
       {"no session of the owner: a message box", {{1, u"someone"}}, std::nullopt},
   };
-  WriteHelperSetting(u"VDRXLDCS.INI", u"Sensor", u"Results", u"4");
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
+    WriteHelperSetting(u"VDRXLDCS.INI", u"Sensor", u"Results", u"4");
     vdplatform::SetTerminalSessions(c.sessions);
     vdplatform::ClearMessageBoxes();
     vdplatform::Machine().messageBoxAnswers.assign({IDCANCEL});
