@@ -42,7 +42,11 @@ check "finishing needs the finisher" grep -q '^\*UIConstraints: \*OptionFinisher
 serverbin="$work/serverbin"
 mkdir -p "$serverbin/filter"
 for entry in /usr/lib/cups/*; do [ "$(basename "$entry")" = filter ] || ln -s "$entry" "$serverbin/"; done
-for entry in /usr/lib/cups/filter/*; do ln -s "$entry" "$serverbin/filter/"; done
+# (an installed rastertovdrx of the system is left out: writing ours through its link would
+# overwrite it)
+for entry in /usr/lib/cups/filter/*; do
+  [ "$(basename "$entry")" = rastertovdrx ] || ln -s "$entry" "$serverbin/filter/"
+done
 printf '#!/bin/sh\nVDRX_ROOT=%q exec %q "$@"\n' "$root" "$filter" >"$serverbin/filter/rastertovdrx"
 chmod 755 "$serverbin/filter/rastertovdrx"
 printf 'ServerBin %s\nServerRoot /etc/cups\nDataDir /usr/share/cups\n' "$serverbin" >"$work/cups-files.conf"
@@ -219,7 +223,9 @@ mkdir -p "$sched"/{spool,cache,state,log,tmp,serverbin/filter}
 chmod 755 "$sched"
 chmod 1777 "$sched/tmp"
 for entry in /usr/lib/cups/*; do [ "$(basename "$entry")" = filter ] || ln -s "$entry" "$sched/serverbin/"; done
-for entry in /usr/lib/cups/filter/*; do ln -s "$entry" "$sched/serverbin/filter/"; done
+for entry in /usr/lib/cups/filter/*; do
+  [ "$(basename "$entry")" = rastertovdrx ] || ln -s "$entry" "$sched/serverbin/filter/"
+done
 cp "$prefix/usr/lib/cups/filter/rastertovdrx" "$sched/serverbin/filter/rastertovdrx"
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 server="127.0.0.1:$port"
