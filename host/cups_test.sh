@@ -117,6 +117,14 @@ for row in "${cases[@]}"; do
   expect "$name: decode" 0 "$vdrx" decode "$prn" || continue
   check "$name: $paper" grep -qi "$paper" <<<"$out"
   check "$name: two pages" has "$out" "2 pages (2 printed"
+  if [ "$name" = "C2300 A4 colour 300 dpi" ]; then
+    # The red box's corner is 72 pt from the paper's left and top edges: 250 pixels into a
+    # raster that starts at the 50-pixel margin, 10.5 % of its 2384 x 7 % of its 3584 pixels.
+    # (A raster made for the printable area drawn again from the margin lands 50 pixels off.)
+    corner=$(awk '/^page 1 /{shown=1} shown && /^  ink areas: /{print; exit}' <<<"$out" |
+      sed -nE 's/.* M x ([0-9]+)%\.\.[0-9]+%, y ([0-9]+)%.*/\1 \2/p')
+    check "$name: the box lands where the PDF draws it ($corner)" grep -Eq '^(10|11) (6|7)$' <<<"$corner"
+  fi
   case "$options" in
     *Duplex=Duplex*)
       check "$name: duplex in the setup" has "$out" "duplex ON"

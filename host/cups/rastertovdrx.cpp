@@ -114,10 +114,17 @@ void ToBgr(const std::vector<uint8_t>& rows, unsigned count, const cups_page_hea
 }
 
 // Draws the page's rows onto the DC 1:1 on the paper, scaled from the raster's resolution to
-// the DC's. False when the stream ends inside the page.
+// the DC's. The raster's first pixel lies at the top left of its imaging box on the paper (a
+// raster made for a PPD with hardware margins covers only the printable area), else at the
+// paper's corner. False when the stream ends inside the page.
 bool DrawPage(cups::RasterInput& raster, const cups_page_header2_t& header, HDC hdc) {
   const int dpiX = GetDeviceCaps(hdc, LOGPIXELSX), dpiY = GetDeviceCaps(hdc, LOGPIXELSY);
-  const int offsetX = GetDeviceCaps(hdc, PHYSICALOFFSETX), offsetY = GetDeviceCaps(hdc, PHYSICALOFFSETY);
+  const unsigned* box = header.ImagingBoundingBox;  // points: left, bottom, right, top
+  const bool boxed = box[2] > box[0] && box[3] > box[1] && box[3] <= header.PageSize[1];
+  const int boxLeft = boxed ? static_cast<int>(std::lround(box[0] * dpiX / 72.0)) : 0;
+  const int boxTop = boxed ? static_cast<int>(std::lround((header.PageSize[1] - box[3]) * dpiY / 72.0)) : 0;
+  const int offsetX = GetDeviceCaps(hdc, PHYSICALOFFSETX) - boxLeft;
+  const int offsetY = GetDeviceCaps(hdc, PHYSICALOFFSETY) - boxTop;
   const double scaleX = static_cast<double>(dpiX) / header.HWResolution[0];
   const double scaleY = static_cast<double>(dpiY) / header.HWResolution[1];
   const size_t stride = (size_t{header.cupsWidth} * 3 + 3) & ~size_t{3};
