@@ -64,7 +64,7 @@ Stream WriteTwoPages(cups_mode_t mode) {
 // A file holding `bytes`, open for reading from its start.
 struct InputFile {
   explicit InputFile(const std::vector<uint8_t>& bytes) : file(std::tmpfile()) {
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fflush(file);
     lseek(fileno(file), 0, SEEK_SET);
   }
