@@ -35,21 +35,6 @@ bool IndexesWithin(const INT* list, SHORT count, size_t tableSize) {
   return true;
 }
 
-bool DescriptionIsSound(const MODEL_DESCRIPTION& d) {
-  return Terminated(d.szModelName) && CountWithin(d.wPaperCount, kPaperListCapacity) &&
-         CountWithin(d.wPaperCountInch, kPaperListCapacity) && CountWithin(d.wPaperCountMm, kPaperListCapacity) &&
-         CountWithin(d.wSourceCount, kShortListCapacity) && CountWithin(d.wPaperTypeCount, kShortListCapacity) &&
-         CountWithin(d.wMediaTypeCount, kShortListCapacity) &&
-         IndexesWithin(d.PaperList, d.wPaperCount, kPaperTableCapacity) &&
-         IndexesWithin(d.PaperListInch, d.wPaperCountInch, kPaperTableCapacity) &&
-         IndexesWithin(d.PaperListMm, d.wPaperCountMm, kPaperTableCapacity) &&
-         IndexesWithin(d.MediaTypeList, d.wMediaTypeCount, kMediaCount);
-}
-
-bool DefaultsAreSound(const MODEL_DEFAULTS& d) {
-  return Terminated(d.szModelName) && Terminated(d.szSettingName) && Terminated(d.szWatermarkFont);
-}
-
 bool LayoutIsSound(const PAPER_LAYOUT& layout) {
   return layout.wDataBytes >= 0 && static_cast<size_t>(layout.wDataBytes) <= kPaperLayoutBytes;
 }
@@ -69,6 +54,21 @@ void MakeFoldersOf(const std::u16string& path) {
 }
 
 }  // namespace
+
+bool DescriptionIsSound(const MODEL_DESCRIPTION& d) {
+  return Terminated(d.szModelName) && CountWithin(d.wPaperCount, kPaperListCapacity) &&
+         CountWithin(d.wPaperCountInch, kPaperListCapacity) && CountWithin(d.wPaperCountMm, kPaperListCapacity) &&
+         CountWithin(d.wSourceCount, kShortListCapacity) && CountWithin(d.wPaperTypeCount, kShortListCapacity) &&
+         CountWithin(d.wMediaTypeCount, kShortListCapacity) &&
+         IndexesWithin(d.PaperList, d.wPaperCount, kPaperTableCapacity) &&
+         IndexesWithin(d.PaperListInch, d.wPaperCountInch, kPaperTableCapacity) &&
+         IndexesWithin(d.PaperListMm, d.wPaperCountMm, kPaperTableCapacity) &&
+         IndexesWithin(d.MediaTypeList, d.wMediaTypeCount, kMediaCount);
+}
+
+bool DefaultsAreSound(const MODEL_DEFAULTS& d) {
+  return Terminated(d.szModelName) && Terminated(d.szSettingName) && Terminated(d.szWatermarkFont);
+}
 
 std::u16string CacheFolder() {
   OSVERSIONINFOW version = {};

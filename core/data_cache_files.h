@@ -67,6 +67,10 @@ bool GlobalImageIsSound(const GLOBAL_CACHE_FILE& image);
 // of papers loaded), media list entries inside the media table, media record count within its
 // capacity.
 bool ModelRecordIsSound(const MODEL_RECORD& record);
+// The same checks for one description block and one default-settings record (a saved driver
+// setting carries one of each).
+bool DescriptionIsSound(const MODEL_DESCRIPTION& description);
+bool DefaultsAreSound(const MODEL_DEFAULTS& defaults);
 
 // The number of papers an image holds: up to its last record that is not all zero.
 size_t PaperCountOf(const PAPER_RECORD* papers, size_t capacity);

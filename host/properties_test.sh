@@ -29,6 +29,13 @@ expect "tray click pictured" 0 "$vdrx" --root "$root" properties --printer "Offi
   --do "clickat:150=60,52" --do snapshot --do cancel --snapshot "$work/click" &&
   check "a picture after the click" [ -f "$work/click/4-now.png" ]
 
+expect "saved setting chosen back" 0 "$vdrx" --root "$root" properties --printer "Office" \
+  --do "select:112=A3" --do "click:142" --do "type:2111=Big paper" --do ok \
+  --do "select:141=Default settings" --do "select:141=Big paper" --do snapshot --do ok --snapshot "$work/setting" &&
+  check "A3 back from the saved setting" grep -Eq '^dmPaperSize +[0-9]+ -> 8$' "$work/out" &&
+  check "the saved setting chosen" grep -Eq '^wDriverSettingIndex +[0-9]+ -> 2$' "$work/out" &&
+  check "the Setup page pictured with it" bash -c "ls '$work/setting' | grep -q -- '-now.png$'"
+
 expect "printer sheet" 0 "$vdrx" --root "$root" properties --printer "Office" --device --do ok &&
   check "printer sheet closed with OK" has "$out" "the printer sheet closed with OK"
 

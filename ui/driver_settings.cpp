@@ -1,11 +1,17 @@
-// Saved driver settings: the index in the settings file, the setting files and the name dialog.
+// Saved driver settings: the index in the settings file, the setting files, choosing an entry,
+// change detection and the name dialog.
 #include "ui/driver_settings.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include <memory>
+
 #include "core/data_cache.h"
+#include "core/data_cache_files.h"
 #include "core/datafile_index.h"
+#include "core/devmode_defaults.h"
+#include "core/devmode_printer.h"
 #include "core/model_record.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/folders.h"
@@ -17,7 +23,9 @@
 #include "platform/user/message_box.h"
 #include "platform/user/messages.h"
 #include "ui/language_resources.h"
+#include "ui/installed_options.h"
 #include "ui/page_conventions.h"
+#include "ui/printer_devmode.h"
 #include "ui/process_state.h"
 
 namespace vdui {
@@ -31,6 +39,13 @@ constexpr ControlText kNameTexts[] = {{kSettingKeepsFeed, 10305}, {2110, 10306},
 // Setting file layout: block count, then (type, size, bytes) for the description and defaults.
 constexpr size_t kSettingFileBytes = 2 + 4 + sizeof(vdcore::MODEL_DESCRIPTION) + 4 + sizeof(vdcore::MODEL_DEFAULTS);
 static_assert(kSettingFileBytes == 4114);
+constexpr size_t kDescriptionBlockAt = 6;
+constexpr size_t kDefaultsHeaderAt = kDescriptionBlockAt + sizeof(vdcore::MODEL_DESCRIPTION);
+constexpr size_t kDefaultsBlockAt = kDefaultsHeaderAt + 4;
+
+// The paper-feed options of the Setup page: a saved setting restores them only when it was
+// saved asking for that.
+constexpr WORD kFeedPaperFlags = 0x7;  // size check, long-edge feed, the size set at the tray
 
 std::u16string Text(int value) {
   std::u16string text;
@@ -87,6 +102,7 @@ void PutU16(BYTE* at, uint32_t value) {
   at[0] = static_cast<BYTE>(value);
   at[1] = static_cast<BYTE>(value >> 8);
 }
+uint32_t U16At(const BYTE* at) { return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8); }
 
 bool WriteSettingFile(const std::u16string& path, const vdcore::MODEL_RECORD& record) {
   if (path.empty()) return false;
@@ -202,6 +218,191 @@ bool DeleteDriverSetting(SheetContext* context, const std::u16string& name) {
     return true;
   }
   return false;
+}
+
+bool ReadDriverSettingFile(const std::u16string& path, const WCHAR* modelName, vdcore::MODEL_DESCRIPTION* description,
+                           vdcore::MODEL_DEFAULTS* defaults) {
+  if (path.empty() || !modelName || !description || !defaults) return false;
+  const HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  // One byte more than a setting file holds tells a longer file from a whole one.
+  std::vector<BYTE> bytes(kSettingFileBytes + 1);
+  DWORD read = 0;
+  const bool readOk = ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+  CloseHandle(file);
+  if (!readOk || read != kSettingFileBytes) return false;
+  const BYTE* at = bytes.data();
+  if (U16At(at) != 2) return false;
+  if (U16At(at + 2) != 1 || U16At(at + 4) != sizeof(vdcore::MODEL_DESCRIPTION)) return false;
+  if (U16At(at + kDefaultsHeaderAt) != 2 || U16At(at + kDefaultsHeaderAt + 2) != sizeof(vdcore::MODEL_DEFAULTS)) {
+    return false;
+  }
+  // Both blocks are taken into records of our own first and checked whole; the caller's
+  // records change only when the file passes every check.
+  auto loadedDescription = std::make_unique<vdcore::MODEL_DESCRIPTION>();
+  auto loadedDefaults = std::make_unique<vdcore::MODEL_DEFAULTS>();
+  std::memcpy(loadedDescription.get(), at + kDescriptionBlockAt, sizeof(vdcore::MODEL_DESCRIPTION));
+  std::memcpy(loadedDefaults.get(), at + kDefaultsBlockAt, sizeof(vdcore::MODEL_DEFAULTS));
+  if (!vdcore::DescriptionIsSound(*loadedDescription) || !vdcore::DefaultsAreSound(*loadedDefaults)) return false;
+  if (!vdcore::ModelNamesEqualAscii(loadedDescription->szModelName, modelName) ||
+      !vdcore::ModelNamesEqualAscii(loadedDefaults->szModelName, modelName)) {
+    return false;
+  }
+  *description = *loadedDescription;
+  *defaults = *loadedDefaults;
+  return true;
+}
+
+namespace {
+
+// The entry number of the saved setting called `label`, or 0.
+int EntryNumberOf(SheetContext* context, const std::u16string& label) {
+  const DriverSettingIndex index = ReadDriverSettingIndex(context);
+  for (size_t i = 0; i < index.entries.size(); ++i) {
+    if (index.entries[i] > 2 && index.names[i] == label) return index.entries[i];
+  }
+  return 0;
+}
+
+// Sets the active pair of the context's record and of the library's record of the model.
+void SetActivePair(SheetContext* context, const vdcore::MODEL_DESCRIPTION& description,
+                   const vdcore::MODEL_DEFAULTS& defaults) {
+  vdcore::MODEL_RECORD& own = context->model;
+  own.ActiveDescription = description;
+  own.ActiveDefaults = defaults;
+  // The finisher choice belongs to the printer, not to the setting.
+  constexpr WORD kFinisherBit = vdcore::kFinisherChoiceBit;
+  own.ActiveDescription.wFinisherType = static_cast<WORD>((own.ActiveDescription.wFinisherType & ~kFinisherBit) |
+                                                          (own.Description.wFinisherType & kFinisherBit));
+  vdcore::DataCacheLock hold(vdcore::LibraryDataCache());
+  if (vdcore::MODEL_RECORD* shared = vdcore::FindModelRecord(ModelNameOf(context))) {
+    shared->ActiveDescription = description;
+    shared->ActiveDefaults = defaults;
+  }
+}
+
+void ResetActivePair(SheetContext* context) {
+  SetActivePair(context, context->model.Description, context->model.Defaults);
+}
+
+// The DEVMODE the pages get when an entry is chosen: built from the driver's own pair or from
+// the active pair, with what belongs to the printer and the sheet kept from `current` (its
+// name, installed options, data stamp, the driver-setting fields) and, unless the active
+// defaults ask for them, the feed options.
+vdcore::DRIVER_DEVMODE EntryDevmode(SheetContext* context, const vdcore::DRIVER_DEVMODE& current, bool activePair) {
+  vdcore::DevmodeModel view = SheetModel(context);
+  if (activePair) {
+    view.description = &context->model.ActiveDescription;
+    view.defaults = &context->model.ActiveDefaults;
+  }
+  vdcore::DRIVER_DEVMODE built = {};
+  if (!vdcore::BuildDefaultDevmode(&built, view, current.dmPublic.dmDeviceName, current.dmPrivate.szModelName,
+                                   LibraryDevmodeRules())) {
+    return current;
+  }
+  const vdcore::DEVMODE_PRIVATE& from = current.dmPrivate;
+  vdcore::DEVMODE_PRIVATE& to = built.dmPrivate;
+  std::memcpy(built.dmPublic.dmDeviceName, current.dmPublic.dmDeviceName, sizeof built.dmPublic.dmDeviceName);
+  std::memcpy(to.wDataVersion, from.wDataVersion, sizeof to.wDataVersion);
+  std::memcpy(to.wDataVersionPad, from.wDataVersionPad, sizeof to.wDataVersionPad);
+  to.wOptions = static_cast<WORD>((to.wOptions & ~kInstalledOptionBits) | (from.wOptions & kInstalledOptionBits));
+  to.wTrayOption = from.wTrayOption;
+  to.wReserved11 = from.wReserved11;
+  to.wEnvWarningDlg = from.wEnvWarningDlg;
+  to.wDriverSettingIndex = from.wDriverSettingIndex;
+  to.wDriverSettingCount = from.wDriverSettingCount;
+  std::memcpy(to.szDriverSettingLabel, from.szDriverSettingLabel, sizeof to.szDriverSettingLabel);
+  if (activePair && !context->model.ActiveDefaults.wDriverSetting_Pinfof) {
+    to.wAutoTray = from.wAutoTray;
+    to.wMPFisManual = from.wMPFisManual;
+    to.wPaperFlags = static_cast<WORD>((to.wPaperFlags & ~kFeedPaperFlags) | (from.wPaperFlags & kFeedPaperFlags));
+  }
+  // Without the duplex unit the pages print one-sided and make no booklet.
+  if (!(to.wOptions & 0x8)) {
+    built.dmPublic.dmDuplex = 1;
+    if (to.dwFinishingMode == 1) to.dwFinishingMode = 0;
+  }
+  return built;
+}
+
+void PutLabel(vdcore::DEVMODE_PRIVATE& p, const std::u16string& label) {
+  std::memset(p.szDriverSettingLabel, 0, sizeof p.szDriverSettingLabel);
+  const size_t chars = std::min(label.size(), std::size(p.szDriverSettingLabel) - 1);
+  std::copy(label.begin(), label.begin() + static_cast<std::ptrdiff_t>(chars), p.szDriverSettingLabel);
+}
+
+}  // namespace
+
+bool LoadDriverSetting(SheetContext* context) {
+  if (!context) return false;
+  const WCHAR* modelName = ModelNameOf(context);
+  const int number = EntryNumberOf(context, context->workingPrivate->szDriverSettingLabel);
+  auto description = std::make_unique<vdcore::MODEL_DESCRIPTION>();
+  auto defaults = std::make_unique<vdcore::MODEL_DEFAULTS>();
+  if (number == 0 ||
+      !ReadDriverSettingFile(DriverSettingFile(modelName, number), modelName, description.get(), defaults.get())) {
+    ResetActivePair(context);
+    return false;
+  }
+  SetActivePair(context, *description, *defaults);
+  return true;
+}
+
+bool SelectDriverSetting(SheetContext* context, int item, const std::u16string& label) {
+  if (!context || item < 0) return false;
+  vdcore::DEVMODE_PRIVATE& p = *context->workingPrivate;
+  p.wDriverSettingIndex = static_cast<SHORT>(item);
+  PutLabel(p, label);
+  if (item == kChangedSettingItem) return false;
+  if (item == kDriverDefaultItem) {
+    ResetActivePair(context);
+  } else if (!LoadDriverSetting(context)) {
+    return false;
+  }
+  *context->working = EntryDevmode(context, *context->working, item != kDriverDefaultItem);
+  return true;
+}
+
+void RestoreDriverDefaults(SheetContext* context) {
+  if (!context) return;
+  SelectDriverSetting(context, kDriverDefaultItem, LanguageString(context->strings, kDefaultSettingString));
+}
+
+bool SettingDiffers(SheetContext* context) {
+  if (!context) return false;
+  const int item = context->workingPrivate->wDriverSettingIndex;
+  if (item == kChangedSettingItem) return false;
+  const vdcore::DRIVER_DEVMODE& working = *context->working;
+  const vdcore::DRIVER_DEVMODE chosen = EntryDevmode(context, working, item != kDriverDefaultItem);
+  // Both DEVMODEs go through the save conversion onto the same data-file pair: what differs
+  // then is what a default-settings record (and its description's default positions) holds.
+  auto mine = std::make_unique<vdcore::MODEL_RECORD>(context->model);
+  auto theirs = std::make_unique<vdcore::MODEL_RECORD>(context->model);
+  vdcore::SaveDevmodeToActivePair(mine.get(), vdcore::LibraryPaperTable(), working);
+  vdcore::SaveDevmodeToActivePair(theirs.get(), vdcore::LibraryPaperTable(), chosen);
+  return std::memcmp(&mine->ActiveDescription, &theirs->ActiveDescription, sizeof(vdcore::MODEL_DESCRIPTION)) != 0 ||
+         std::memcmp(&mine->ActiveDefaults, &theirs->ActiveDefaults, sizeof(vdcore::MODEL_DEFAULTS)) != 0;
+}
+
+bool MarkSettingChanged(SheetContext* context, SettingEdit edit) {
+  if (!context) return false;
+  vdcore::DEVMODE_PRIVATE& p = *context->workingPrivate;
+  if (p.wDriverSettingIndex == kChangedSettingItem) return false;
+  if (edit == SettingEdit::kSetupPage && !SettingDiffers(context)) return false;
+  p.wDriverSettingIndex = kChangedSettingItem;
+  return true;
+}
+
+bool CheckSettingAtActivation(SheetContext* context) {
+  if (!context) return false;
+  vdcore::DEVMODE_PRIVATE& p = *context->workingPrivate;
+  if (p.wDriverSettingIndex == kChangedSettingItem) return false;
+  // A saved setting that cannot be loaded keeps its entry: there is nothing to compare with.
+  if (p.wDriverSettingIndex > kChangedSettingItem && !LoadDriverSetting(context)) return false;
+  if (!SettingDiffers(context)) return false;
+  p.wDriverSettingIndex = kChangedSettingItem;
+  return true;
 }
 
 INT_PTR CALLBACK SettingNameDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -1,17 +1,24 @@
 // Saved driver settings through the Setup page's Save and Delete buttons: the index in the
 // settings file, the setting file and its blocks, the lowest free entry number, the names the
-// name dialog refuses and the full index.
+// name dialog refuses and the full index; choosing an entry (the fields it restores, the feed
+// options only when asked for, files that are not applied), the switch to the modified entry
+// after an edit, and the whole driver default of the layout options dialog.
 #include "ui/driver_settings.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 
 #include "platform/base/machine.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/virtual_drive.h"
 #include "platform/user/message_box.h"
 #include "platform/user/messages.h"
+#include "ui/feed_options_dialog.h"
+#include "ui/layout_options_dialog.h"
 #include "ui/setup_page.h"
 #include "ui/sheet_test_support.h"
 
@@ -55,14 +62,16 @@ class DriverSettingsTest : public SheetTest {
     return found;
   }
   // Saves the settings under `name` with the name dialog, then presses OK on the sheet.
-  SheetRun Save(const char16_t* name, std::vector<std::u16string>* items = nullptr) {
+  // `keepsFeed` sets the name dialog's box that has the feed options restored too.
+  SheetRun Save(const char16_t* name, std::vector<std::u16string>* items = nullptr, int keepsFeed = -1) {
     Script({[items](vdplatform::Robot& r) {
               EXPECT_TRUE(r.Click(kSetupSaveSetting));
               if (items) *items = r.Items(kSetupDriverSetting);
               r.Ok();
             },
-            [name](vdplatform::Robot& r) {
+            [name, keepsFeed](vdplatform::Robot& r) {
               EXPECT_TRUE(r.Type(kSettingName, name));
+              if (keepsFeed >= 0) EXPECT_TRUE(r.Check(kSettingKeepsFeed, keepsFeed != 0));
               r.Ok();
             }});
     return RunDocumentSheet(A4Printer(), DM_PROMPT | DM_COPY);
@@ -193,6 +202,331 @@ TEST_F(DriverSettingsTest, RefusedNamesAndFullIndex) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, u"No more driver settings can be saved. Delete one first.");
   EXPECT_FALSE(dialogOpened);
+}
+
+// The setting file is read whole and every check passes before anything is taken: a file that
+// fails any of them leaves both records as they were (a foreign defaults block after a right
+// description block included).
+TEST_F(DriverSettingsTest, SettingFileIsCheckedWholeBeforeAnythingIsTaken) {
+  Script({[](vdplatform::Robot& r) {
+            EXPECT_TRUE(r.SelectText(kSetupPaper, u"A3"));
+            EXPECT_TRUE(r.Click(kSetupSaveSetting));
+            r.Ok();
+          },
+          [](vdplatform::Robot& r) {
+            EXPECT_TRUE(r.Type(kSettingName, u"Office"));
+            r.Ok();
+          }});
+  const SheetRun saved = RunDocumentSheet(A4Printer(), DM_PROMPT | DM_COPY);
+  const auto files = SettingFiles(3);
+  ASSERT_EQ(files.size(), 1u);
+  std::ifstream in(files[0], std::ios::binary);
+  const std::vector<char> good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(good.size(), 4114u);
+  const std::u16string model(saved.out.dmPrivate.szModelName);
+
+  using Bytes = std::vector<char>;
+  auto put16 = [](Bytes& bytes, size_t at, unsigned value) {
+    bytes[at] = static_cast<char>(value & 0xFF);
+    bytes[at + 1] = static_cast<char>(value >> 8);
+  };
+  auto rename = [&](Bytes& bytes, size_t at) {
+    const std::u16string other = u"Another Model";
+    for (size_t i = 0; i <= other.size(); ++i) put16(bytes, at + 2 * i, i < other.size() ? other[i] : 0);
+  };
+  const struct {
+    const char* name;
+    std::function<void(Bytes&)> spoil;
+    bool loads;
+  } cases[] = {
+      {"the file as saved", [](Bytes&) {}, true},
+      {"one byte short", [](Bytes& b) { b.pop_back(); }, false},
+      {"one byte more", [](Bytes& b) { b.push_back(0); }, false},
+      {"three blocks", [&](Bytes& b) { put16(b, 0, 3); }, false},
+      {"first block of type 2", [&](Bytes& b) { put16(b, 2, 2); }, false},
+      {"first block size", [&](Bytes& b) { put16(b, 4, 1700); }, false},
+      {"second block of type 1", [&](Bytes& b) { put16(b, 1718, 1); }, false},
+      {"second block size", [&](Bytes& b) { put16(b, 1720, 2390); }, false},
+      {"description of another model", [&](Bytes& b) { rename(b, 6 + 2); }, false},
+      {"defaults of another model", [&](Bytes& b) { rename(b, 1722); }, false},
+      {"model name without its end",
+       [&](Bytes& b) {
+         for (size_t at = 6 + 2; at < 6 + 2 + 65 * 2; at += 2) put16(b, at, u'x');
+       },
+       false},
+  };
+  const auto root = vdplatform::HostPath(u"C:\\");
+  ASSERT_TRUE(root);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes bytes = good;
+    c.spoil(bytes);
+    std::ofstream(*root / "setting.B9", std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
+    auto description = std::make_unique<vdcore::MODEL_DESCRIPTION>();
+    auto defaults = std::make_unique<vdcore::MODEL_DEFAULTS>();
+    std::memset(description.get(), 0x5A, sizeof *description);
+    std::memset(defaults.get(), 0x5A, sizeof *defaults);
+    const bool loaded = ReadDriverSettingFile(u"C:\\setting.B9", model.c_str(), description.get(), defaults.get());
+    EXPECT_EQ(loaded, c.loads);
+    if (c.loads) {
+      EXPECT_EQ(std::memcmp(description.get(), good.data() + 6, sizeof *description), 0);
+      EXPECT_EQ(std::memcmp(defaults.get(), good.data() + 1722, sizeof *defaults), 0);
+      continue;
+    }
+    const std::vector<unsigned char> untouchedA(sizeof *description, 0x5A), untouchedB(sizeof *defaults, 0x5A);
+    EXPECT_EQ(std::memcmp(description.get(), untouchedA.data(), untouchedA.size()), 0) << "nothing taken";
+    EXPECT_EQ(std::memcmp(defaults.get(), untouchedB.data(), untouchedB.size()), 0) << "nothing taken";
+  }
+  EXPECT_FALSE(ReadDriverSettingFile(u"C:\\missing.B9", model.c_str(), nullptr, nullptr));
+}
+
+// What the Setup page shows of a saved setting: the printer's A4, A3 saved as "Office", the
+// driver's defaults chosen (A4 again), "Office" chosen (A3 again). The combo holds exactly the
+// two built-in entries before the first save, and a page switch after each choice finds the
+// DEVMODE still matching the entry.
+TEST_F(DriverSettingsTest, ChoosingTheDefaultAndTheSavedSettingRestoresTheirFields) {
+  std::vector<std::u16string> firstItems;
+  struct Seen {
+    std::u16string paper;
+    int selection;
+  };
+  std::vector<Seen> seen;
+  auto look = [&seen](vdplatform::Robot& r) {
+    seen.push_back({r.Text(kSetupPaper), r.Selection(kSetupDriverSetting)});
+  };
+  Script({[&](vdplatform::Robot& r) {
+            firstItems = r.Items(kSetupDriverSetting);
+            EXPECT_TRUE(r.SelectText(kSetupPaper, u"A3"));
+            EXPECT_TRUE(r.Click(kSetupSaveSetting));
+            look(r);
+            EXPECT_TRUE(r.Select(kSetupDriverSetting, 0));
+            look(r);
+            EXPECT_TRUE(r.SwitchPage(1));
+            EXPECT_TRUE(r.SwitchPage(0));
+            look(r);
+            EXPECT_TRUE(r.Select(kSetupDriverSetting, 2));
+            look(r);
+            EXPECT_TRUE(r.SwitchPage(1));
+            EXPECT_TRUE(r.SwitchPage(0));
+            look(r);
+            r.Ok();
+          },
+          [](vdplatform::Robot& r) {
+            EXPECT_TRUE(r.Type(kSettingName, u"Office"));
+            r.Ok();
+          }});
+  const SheetRun run = RunDocumentSheet(A4Printer(), DM_PROMPT | DM_COPY);
+  EXPECT_EQ(firstItems, (std::vector<std::u16string>{u"Default settings", u"Modified settings"}));
+  ASSERT_EQ(seen.size(), 5u);
+  const Seen expected[] = {{u"A3", 2}, {u"A4", 0}, {u"A4", 0}, {u"A3", 2}, {u"A3", 2}};
+  for (size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(seen[i].paper, expected[i].paper);
+    EXPECT_EQ(seen[i].selection, expected[i].selection);
+  }
+  EXPECT_EQ(run.out.dmPublic.dmPaperSize, 8);
+  EXPECT_EQ(run.out.dmPrivate.wDriverSettingIndex, 2);
+  EXPECT_EQ(std::u16string(run.out.dmPrivate.szDriverSettingLabel), u"Office");
+}
+
+// The feed options come back with a saved setting only when it was saved asking for them: the
+// size check is turned on, the setting saved, the driver's defaults chosen (size check off
+// again), the saved setting chosen.
+TEST_F(DriverSettingsTest, FeedOptionsComeBackOnlyWhenTheSettingKeepsThem) {
+  const SheetRun before = [&] {
+    Script({[](vdplatform::Robot& r) { r.Ok(); }});
+    return RunDocumentSheet(A4Printer(), DM_PROMPT | DM_COPY);
+  }();
+  const bool defaultCheck = (before.out.dmPrivate.wPaperFlags & 0x1) != 0;
+  for (const bool keepsFeed : {false, true}) {
+    SCOPED_TRACE(keepsFeed ? "kept" : "not kept");
+    const std::u16string name = keepsFeed ? u"Feed kept" : u"Feed left";
+    Script({[](vdplatform::Robot& r) {
+              EXPECT_TRUE(r.Click(kSetupFeedOptions));
+              EXPECT_TRUE(r.Click(kSetupSaveSetting));
+              EXPECT_TRUE(r.Select(kSetupDriverSetting, 0));
+              EXPECT_TRUE(r.Select(kSetupDriverSetting, 2));
+              r.Ok();
+            },
+            [defaultCheck](vdplatform::Robot& r) {
+              EXPECT_TRUE(r.Check(kFeedSizeCheck, !defaultCheck));
+              r.Ok();
+            },
+            [&](vdplatform::Robot& r) {
+              EXPECT_TRUE(r.Type(kSettingName, name));
+              EXPECT_TRUE(r.Check(kSettingKeepsFeed, keepsFeed));
+              r.Ok();
+            }});
+    const SheetRun run = RunDocumentSheet(A4Printer(), DM_PROMPT | DM_COPY);
+    EXPECT_EQ((run.out.dmPrivate.wPaperFlags & 0x1) != 0, keepsFeed ? !defaultCheck : defaultCheck);
+    EXPECT_EQ(run.out.dmPrivate.wDriverSettingIndex, 2);
+    EXPECT_EQ(run.out.dmPrivate.wDriverSetting_Pinfof, keepsFeed ? 1 : 0);
+    // The next save of the loop lists its own name third again.
+    Script({[](vdplatform::Robot& r) {
+      EXPECT_TRUE(r.Select(kSetupDriverSetting, 2));
+      EXPECT_TRUE(r.Click(kSetupDeleteSetting));
+      r.Ok();
+    }});
+    vdplatform::Machine().messageBoxAnswers.push_back(IDYES);
+    RunDocumentSheet(A4Printer(), DM_PROMPT | DM_COPY);
+  }
+}
+
+// A setting file that is not for this model is not applied: the pages keep their fields and
+// the combo keeps the entry. Once the file of another model listed under this model's index,
+// once this model's file with a defaults block of another model.
+TEST_F(DriverSettingsTest, SettingOfAnotherModelIsNotApplied) {
+  const std::u16string other = PrinterOf(u"C3500");
+  ASSERT_FALSE(other.empty());
+  Save(u"Office");  // A4 on the A4 printer: saved with its defaults...
+  Script({[](vdplatform::Robot& r) {
+            EXPECT_TRUE(r.SelectText(kSetupPaper, u"A3"));
+            EXPECT_TRUE(r.Click(kSetupSaveSetting));
+            r.Ok();
+          },
+          [](vdplatform::Robot& r) {
+            EXPECT_TRUE(r.Type(kSettingName, u"Large"));
+            r.Ok();
+          }});
+  RunDocumentSheet(other, DM_PROMPT | DM_COPY);  // ...and A3 on the other model as "Large"
+
+  // Both files are entry 3 of their model's index; the one naming the A4 printer's model is
+  // this model's.
+  auto fileBytes = [](const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  auto namesModel = [](const std::vector<char>& bytes, const std::u16string& model) {
+    if (bytes.size() < 8 + 2 * (model.size() + 1)) return false;
+    for (size_t i = 0; i <= model.size(); ++i) {
+      const char16_t c =
+          static_cast<char16_t>(static_cast<uint8_t>(bytes[8 + 2 * i]) | (static_cast<uint8_t>(bytes[9 + 2 * i]) << 8));
+      if (c != (i < model.size() ? model[i] : u'\0')) return false;
+    }
+    return true;
+  };
+  const auto files = SettingFiles(3);
+  ASSERT_EQ(files.size(), 2u);
+  const bool firstIsOwn = namesModel(fileBytes(files[0]), A4Printer());
+  const std::filesystem::path ownFile = files[firstIsOwn ? 0 : 1];
+  const std::filesystem::path otherFile = files[firstIsOwn ? 1 : 0];
+  ASSERT_TRUE(namesModel(fileBytes(ownFile), A4Printer()));
+  ASSERT_TRUE(namesModel(fileBytes(otherFile), other));
+  std::vector<char> mixed;
+  {
+    mixed = fileBytes(ownFile);
+    const std::vector<char> theirs = fileBytes(otherFile);
+    ASSERT_EQ(mixed.size(), 4114u);
+    ASSERT_EQ(theirs.size(), 4114u);
+    std::copy(theirs.begin() + 1718, theirs.end(), mixed.begin() + 1718);  // their defaults block: A3
+  }
+  const struct {
+    const char* name;
+    std::function<void()> prepare;
+  } cases[] = {
+      {"the other model's file",
+       [&] { std::filesystem::copy_file(otherFile, ownFile, std::filesystem::copy_options::overwrite_existing); }},
+      {"this model's description, the other's defaults",
+       [&] { std::ofstream(ownFile, std::ios::binary | std::ios::trunc).write(mixed.data(), mixed.size()); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.prepare();
+    std::u16string paper;
+    int selection = -1;
+    Script({[&](vdplatform::Robot& r) {
+      EXPECT_TRUE(r.SelectText(kSetupPaper, u"A5"));
+      EXPECT_TRUE(r.Select(kSetupDriverSetting, 2));
+      paper = r.Text(kSetupPaper);
+      selection = r.Selection(kSetupDriverSetting);
+      r.Ok();
+    }});
+    const SheetRun run = RunDocumentSheet(A4Printer(), DM_PROMPT | DM_COPY);
+    EXPECT_EQ(paper, u"A5") << "the fields stay";
+    EXPECT_EQ(selection, 2) << "the entry stays";
+    EXPECT_EQ(run.out.dmPublic.dmPaperSize, 11);
+  }
+}
+
+// After a saved setting is chosen, an edit on the Setup page switches the combo to the modified
+// entry; a feed-options edit does so only for a setting that restores the feed options.
+TEST_F(DriverSettingsTest, AnEditAfterChoosingASavedSettingSwitchesToModified) {
+  Save(u"Feed left", nullptr, 0);  // item 2
+  Save(u"Feed kept", nullptr, 1);  // item 3
+  const Action toggleAutoTray = [](vdplatform::Robot& r) {
+    EXPECT_TRUE(r.Check(kFeedAutoTray, !r.Checked(kFeedAutoTray)));
+    r.Ok();
+  };
+  const Action openFeedOptions = [](vdplatform::Robot& r) { EXPECT_TRUE(r.Click(kSetupFeedOptions)); };
+  const struct {
+    const char* name;
+    int item;
+    Action edit;
+    std::vector<Action> dialogs;
+    int selection;
+  } cases[] = {
+      {"paper", 2, [](vdplatform::Robot& r) { EXPECT_TRUE(r.SelectText(kSetupPaper, u"A5")); }, {}, 1},
+      {"layout", 2, [](vdplatform::Robot& r) { EXPECT_TRUE(r.Select(kSetupLayout, 4)); }, {}, 1},
+      {"layout options",
+       2,
+       [](vdplatform::Robot& r) { EXPECT_TRUE(r.Click(kSetupLayoutOptions)); },
+       {[](vdplatform::Robot& r) {
+         EXPECT_TRUE(r.Select(kLayoutBorder, 2));
+         r.Ok();
+       }},
+       1},
+      {"fit to paper",
+       2,
+       openFeedOptions,
+       {[](vdplatform::Robot& r) {
+         EXPECT_TRUE(r.Check(kFeedFitToPage, !r.Checked(kFeedFitToPage)));
+         r.Ok();
+       }},
+       1},
+      {"feed option of a setting that leaves them", 2, openFeedOptions, {toggleAutoTray}, 2},
+      {"feed option of a setting that keeps them", 3, openFeedOptions, {toggleAutoTray}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int chosen = -1, after = -1;
+    std::vector<Action> script = {[&](vdplatform::Robot& r) {
+      EXPECT_TRUE(r.Select(kSetupDriverSetting, c.item));
+      chosen = r.Selection(kSetupDriverSetting);
+      c.edit(r);
+      after = r.Selection(kSetupDriverSetting);
+      r.Ok();
+    }};
+    script.insert(script.end(), c.dialogs.begin(), c.dialogs.end());
+    Script(script);
+    const SheetRun run = RunDocumentSheet(A4Printer(), DM_PROMPT | DM_COPY);
+    vdplatform::Machine().dialogActions.clear();
+    EXPECT_EQ(chosen, c.item);
+    EXPECT_EQ(after, c.selection);
+    EXPECT_EQ(run.out.dmPrivate.wDriverSettingIndex, c.selection);
+  }
+}
+
+// The layout options dialog's whole driver default: the paper chosen on the page (A3, the
+// modified entry) goes back to the driver's A4 with the rest, and the combo shows the default.
+TEST_F(DriverSettingsTest, WholeDriverDefaultOfTheLayoutOptionsDialog) {
+  std::u16string paper;
+  int selection = -1;
+  Script({[&](vdplatform::Robot& r) {
+            EXPECT_TRUE(r.SelectText(kSetupPaper, u"A3"));
+            EXPECT_TRUE(r.Click(kSetupLayoutOptions));
+            paper = r.Text(kSetupPaper);
+            selection = r.Selection(kSetupDriverSetting);
+            r.Ok();
+          },
+          [](vdplatform::Robot& r) {
+            EXPECT_TRUE(r.Click(kWholeDriverDefaultButton));
+            r.Ok();
+          }});
+  const SheetRun run = RunDocumentSheet(A4Printer(), DM_PROMPT | DM_COPY);
+  EXPECT_EQ(paper, u"A4");
+  EXPECT_EQ(selection, 0);
+  EXPECT_EQ(run.out.dmPublic.dmPaperSize, 9);
+  EXPECT_EQ(run.out.dmPrivate.wDriverSettingIndex, 0);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/user/message_box.h"
 #include "platform/user/messages.h"
 #include "platform/spooler/printers.h"
+#include "ui/driver_settings.h"
 #include "ui/language_resources.h"
 #include "ui/page_conventions.h"
 #include "ui/setting_conflict.h"
@@ -304,6 +305,11 @@ INT_PTR CALLBACK LayoutOptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, 
           Fill(dialog, kLayoutSignature, state->context, first, 5, Selection(dialog, kLayoutSignature));
           return TRUE;
         }
+        case kWholeDriverDefaultButton:
+          if (HIWORD(wParam) != BN_CLICKED) return TRUE;
+          RestoreDriverDefaults(state->context);
+          ShowFields(dialog, state->context);
+          return TRUE;
         case IDOK:
           if (OnOk(dialog, state->context)) EndDialog(dialog, IDOK);
           return TRUE;

@@ -5,6 +5,7 @@
 
 #include "platform/user/messages.h"
 #include "platform/user/property_sheet.h"
+#include "ui/driver_settings.h"
 
 namespace vdui {
 namespace {
@@ -22,8 +23,11 @@ BOOL CALLBACK DisableChild(HWND child, LPARAM) {
 
 INT_PTR ShellPage(HWND page, UINT message, WPARAM wParam, LPARAM lParam, const PageTraits& traits) {
   if (message == WM_CHILDACTIVATE) {
+    SheetContext* context = PageContext(page);
+    // A default or saved setting the DEVMODE no longer matches turns into the modified one
+    // (driver settings belong to the document sheet).
+    if (context && !(context->flags & kSheetDevice)) CheckSettingAtActivation(context);
     // Without the right to change settings, nothing on the page can be used.
-    const SheetContext* context = PageContext(page);
     if (context && !context->mayChange) EnumChildWindows(page, DisableChild, 0);
     return TRUE;
   }

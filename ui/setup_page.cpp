@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "core/data_cache.h"
 #include "core/datafile_model.h"
@@ -359,8 +360,17 @@ void FillSummaries(HWND page, SheetContext* context) {
   SetDlgItemTextW(page, kSetupSettingsSummary, (layout + u" / " + duplexName).c_str());
 }
 
+// Shows the working DEVMODE's entry in the driver-setting combo; Delete works on saved names
+// only.
+void ShowDriverSetting(HWND page, SheetContext* context) {
+  const SHORT item = context->workingPrivate->wDriverSettingIndex;
+  SendDlgItemMessageW(page, kSetupDriverSetting, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+  EnableControl(page, kSetupDeleteSetting, item >= 2 && context->mayChange);
+}
+
 // The driver-setting combo: the two built-in entries, then the saved names of the index; item
-// data is the entry number. Delete works on saved names only.
+// data is the entry number. A saved setting is found by its name (the list may have changed
+// since the DEVMODE was made); one no longer listed becomes the changed setting.
 void FillDriverSetting(HWND page, SheetContext* context) {
   ClearCombo(page, kSetupDriverSetting);
   for (UINT string : kDriverSettingStrings) {
@@ -374,8 +384,14 @@ void FillDriverSetting(HWND page, SheetContext* context) {
   p.wDriverSettingCount = static_cast<SHORT>(index.count);
   const LRESULT count = SendDlgItemMessageW(page, kSetupDriverSetting, CB_GETCOUNT, 0, 0);
   if (p.wDriverSettingIndex < 0 || p.wDriverSettingIndex >= count) p.wDriverSettingIndex = 0;
-  SendDlgItemMessageW(page, kSetupDriverSetting, CB_SETCURSEL, static_cast<WPARAM>(p.wDriverSettingIndex), 0);
-  EnableControl(page, kSetupDeleteSetting, p.wDriverSettingIndex >= 2 && context->mayChange);
+  if (p.wDriverSettingIndex >= 2) {
+    const std::u16string_view stored(p.szDriverSettingLabel, std::size(p.szDriverSettingLabel));
+    const std::u16string label(stored.substr(0, stored.find(u'\0')));
+    const LRESULT at =
+        SendDlgItemMessageW(page, kSetupDriverSetting, CB_FINDSTRINGEXACT, 1, reinterpret_cast<LPARAM>(label.c_str()));
+    p.wDriverSettingIndex = static_cast<SHORT>(at >= 2 ? at : 1);
+  }
+  ShowDriverSetting(page, context);
 }
 
 void ShowSettingProblem(HWND page, SheetContext* context, UINT problem) {
@@ -424,21 +440,24 @@ void OnDeleteSetting(HWND page, SheetContext* context) {
   NotifyChanged(page);
 }
 
-// Choosing an entry records it; the delete button follows.
+void Refresh(HWND page, SheetContext* context);
+
+// Choosing an entry: the default or a saved setting resets the fields of the pages, which are
+// then shown again; the sheet hears of a new choice.
 void OnChooseSetting(HWND page, SheetContext* context) {
   const LRESULT at = SendDlgItemMessageW(page, kSetupDriverSetting, CB_GETCURSEL, 0, 0);
   if (at < 0) return;
-  vdcore::DEVMODE_PRIVATE& p = *context->workingPrivate;
-  if (p.wDriverSettingIndex == at) return;
-  p.wDriverSettingIndex = static_cast<SHORT>(at);
+  if (context->workingPrivate->wDriverSettingIndex == at) return;
   WCHAR name[64] = {};
-  if (SendDlgItemMessageW(page, kSetupDriverSetting, CB_GETLBTEXTLEN, static_cast<WPARAM>(at), 0) < 32) {
+  if (SendDlgItemMessageW(page, kSetupDriverSetting, CB_GETLBTEXTLEN, static_cast<WPARAM>(at), 0) < 64) {
     SendDlgItemMessageW(page, kSetupDriverSetting, CB_GETLBTEXT, static_cast<WPARAM>(at),
                         reinterpret_cast<LPARAM>(name));
   }
-  std::copy(std::begin(name), std::begin(name) + 32, p.szDriverSettingLabel);
-  p.szDriverSettingLabel[31] = 0;
-  EnableControl(page, kSetupDeleteSetting, at >= 2 && context->mayChange);
+  if (SelectDriverSetting(context, static_cast<int>(at), name)) {
+    RefreshUserPaperTable();
+    Refresh(page, context);
+  }
+  ShowDriverSetting(page, context);
   NotifyChanged(page);
 }
 
@@ -452,13 +471,12 @@ void Refresh(HWND page, SheetContext* context) {
   FillSummaries(page, context);
 }
 
-// After every accepted change: the sheet hears of it and a default or saved setting turns into
-// the modified one.
+// After every accepted change: the sheet hears of it, and a default or saved setting that the
+// change made differ turns into the modified one.
 void Changed(HWND page, SheetContext* context) {
   NotifyChanged(page);
-  context->workingPrivate->wDriverSettingIndex = 1;
-  SendDlgItemMessageW(page, kSetupDriverSetting, CB_SETCURSEL, 1, 0);
-  EnableControl(page, kSetupDeleteSetting, false);
+  MarkSettingChanged(context, SettingEdit::kSetupPage);
+  ShowDriverSetting(page, context);
 }
 
 int Check(HWND page, SheetContext* context, WORD kind, WORD value, const ConflictSettings& settings) {
@@ -698,6 +716,7 @@ INT_PTR CALLBACK SetupDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lPa
     case WM_CHILDACTIVATE:
       if (!context) return FALSE;
       FillDriverSetting(page, context);
+      if (CheckSettingAtActivation(context)) ShowDriverSetting(page, context);
       Refresh(page, context);
       SetPicture(page, kSetupPrinterPicture, &StateOf(page)->printerPicture, context, kPrinterPicture);
       Restrict(page, context);

@@ -362,6 +362,7 @@ DIALOGS = {
         (50, 'BUTTON', 'Help', 180, 178, 50, 14, PUSH),
     ]),
     700: ('Layout Options', 260, 200, MODAL, [
+        (21, 'BUTTON', 'Driver Defaults', 8, 178, 74, 14, PUSH),
         (720, 'STATIC', 'Pages per sheet:', 8, 10, 80, 8, TEXT),
         (721, 'COMBOBOX', '', 90, 8, 80, 100, LIST),
         (722, 'STATIC', 'Page border:', 8, 28, 80, 8, TEXT),
@@ -452,6 +453,7 @@ TEMPLATE_TEXTS = {
     'Defaults': {'de': 'Standard', 'ja': '標準に戻す'},
     'Layout Options': {'de': 'Layoutoptionen', 'ja': 'レイアウトオプション'},
     'Save Driver Setting': {'de': 'Treibereinstellung speichern', 'ja': 'ドライバー設定の保存'},
+    'Driver Defaults': {'de': 'Treiberstandard', 'ja': 'ドライバーの標準'},
 }
 
 # Pictures drawn at build time (vdpictures): identifier -> file.
