@@ -11,6 +11,7 @@
 #include "core/data_cache_files.h"
 #include "core/datafile_index.h"
 #include "core/devmode_defaults.h"
+#include "core/devmode_merge.h"
 #include "core/devmode_printer.h"
 #include "core/model_record.h"
 #include "platform/kernel/files.h"
@@ -296,11 +297,15 @@ vdcore::DRIVER_DEVMODE EntryDevmode(SheetContext* context, const vdcore::DRIVER_
     view.description = &context->model.ActiveDescription;
     view.defaults = &context->model.ActiveDefaults;
   }
-  vdcore::DRIVER_DEVMODE built = {};
-  if (!vdcore::BuildDefaultDevmode(&built, view, current.dmPublic.dmDeviceName, current.dmPrivate.szModelName,
-                                   LibraryDevmodeRules())) {
+  // Built and then merged into itself, as every DEVMODE of the sheet is: the merge derives the
+  // fields that follow from others.
+  const vdcore::DevmodeRules rules = LibraryDevmodeRules();
+  vdcore::DRIVER_DEVMODE fresh = {};
+  if (!vdcore::BuildDefaultDevmode(&fresh, view, current.dmPublic.dmDeviceName, current.dmPrivate.szModelName, rules)) {
     return current;
   }
+  vdcore::DRIVER_DEVMODE built = fresh;
+  if (!vdcore::MergeDevmode(&built, &fresh, sizeof fresh, view, rules)) return current;
   const vdcore::DEVMODE_PRIVATE& from = current.dmPrivate;
   vdcore::DEVMODE_PRIVATE& to = built.dmPrivate;
   std::memcpy(built.dmPublic.dmDeviceName, current.dmPublic.dmDeviceName, sizeof built.dmPublic.dmDeviceName);
@@ -367,6 +372,13 @@ bool SelectDriverSetting(SheetContext* context, int item, const std::u16string& 
 void RestoreDriverDefaults(SheetContext* context) {
   if (!context) return;
   SelectDriverSetting(context, kDriverDefaultItem, LanguageString(context->strings, kDefaultSettingString));
+}
+
+vdcore::DRIVER_DEVMODE PageDefaults(SheetContext* context) {
+  if (context->workingPrivate->wDriverSettingIndex == kDriverDefaultItem || !LoadDriverSetting(context)) {
+    return context->defaults;
+  }
+  return EntryDevmode(context, *context->working, true);
 }
 
 bool SettingDiffers(SheetContext* context) {

@@ -80,6 +80,11 @@ bool SelectDriverSetting(SheetContext* context, int item, const std::u16string& 
 void RestoreDriverDefaults(SheetContext* context);
 inline constexpr int kWholeDriverDefaultButton = 21;
 
+// The defaults a page restores: while the DEVMODE comes from a saved setting (chosen, or
+// chosen and then changed, so still named by the label) the DEVMODE its records give;
+// otherwise the printer's default DEVMODE of the sheet.
+vdcore::DRIVER_DEVMODE PageDefaults(SheetContext* context);
+
 // Whether the working DEVMODE differs from what choosing the current item gives, in any field
 // that a default-settings record holds. Item 1 never differs.
 bool SettingDiffers(SheetContext* context);

@@ -529,5 +529,41 @@ TEST_F(DriverSettingsTest, WholeDriverDefaultOfTheLayoutOptionsDialog) {
   EXPECT_EQ(run.out.dmPrivate.wDriverSettingIndex, 0);
 }
 
+// The Setup page's Defaults button restores the saved setting the DEVMODE came from, even after
+// an edit turned the combo to the modified entry; without one, the printer's defaults.
+TEST_F(DriverSettingsTest, DefaultsRestoreTheChosenSavedSetting) {
+  Script({[](vdplatform::Robot& r) {
+            EXPECT_TRUE(r.SelectText(kSetupPaper, u"A3"));
+            EXPECT_TRUE(r.Click(kSetupSaveSetting));
+            r.Ok();
+          },
+          [](vdplatform::Robot& r) {
+            EXPECT_TRUE(r.Type(kSettingName, u"Big paper"));
+            r.Ok();
+          }});
+  RunDocumentSheet(A4Printer(), DM_PROMPT | DM_COPY);
+  const struct {
+    const char* name;
+    int item;
+    const char16_t* paper;
+  } cases[] = {{"the saved setting", 2, u"A3"}, {"the driver's defaults", 0, u"A4"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::u16string paper;
+    int modified = -1;
+    Script({[&](vdplatform::Robot& r) {
+      EXPECT_TRUE(r.Select(kSetupDriverSetting, c.item));
+      EXPECT_TRUE(r.SelectText(kSetupPaper, u"A5"));
+      modified = r.Selection(kSetupDriverSetting);
+      EXPECT_TRUE(r.Click(kSetupDefaults));
+      paper = r.Text(kSetupPaper);
+      r.Ok();
+    }});
+    RunDocumentSheet(A4Printer(), DM_PROMPT | DM_COPY);
+    EXPECT_EQ(modified, 1);
+    EXPECT_EQ(paper, c.paper);
+  }
+}
+
 }  // namespace
 }  // namespace vdui

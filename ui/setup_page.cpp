@@ -632,10 +632,11 @@ void OnLayoutChange(HWND page, SheetContext* context) {
   Changed(page, context);
 }
 
-// The page's defaults from the printer's default DEVMODE, after a check of the default paper.
+// The page's defaults from the printer's default DEVMODE (a chosen saved setting's while there
+// is one), after a check of the default paper.
 void OnDefaults(HWND page, SheetContext* context) {
   vdcore::DRIVER_DEVMODE& dm = *context->working;
-  const vdcore::DRIVER_DEVMODE& d = context->defaults;
+  const vdcore::DRIVER_DEVMODE d = PageDefaults(context);
   ConflictSettings settings = ConflictSettingsOf(dm);
   settings.paper = d.dmPublic.dmPaperSize;
   settings.fitToPage = false;
