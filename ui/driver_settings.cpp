@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <memory>
+#include <string_view>
 
 #include "core/data_cache.h"
 #include "core/data_cache_files.h"
@@ -47,6 +48,8 @@ constexpr size_t kDefaultsBlockAt = kDefaultsHeaderAt + 4;
 // The paper-feed options of the Setup page: a saved setting restores them only when it was
 // saved asking for that.
 constexpr WORD kFeedPaperFlags = 0x7;  // size check, long-edge feed, the size set at the tray
+// The installed-options bit of the duplex unit.
+constexpr WORD kDuplexUnitOption = 0x8;
 
 std::u16string Text(int value) {
   std::u16string text;
@@ -324,7 +327,7 @@ vdcore::DRIVER_DEVMODE EntryDevmode(SheetContext* context, const vdcore::DRIVER_
     to.wPaperFlags = static_cast<WORD>((to.wPaperFlags & ~kFeedPaperFlags) | (from.wPaperFlags & kFeedPaperFlags));
   }
   // Without the duplex unit the pages print one-sided and make no booklet.
-  if (!(to.wOptions & 0x8)) {
+  if (!(to.wOptions & kDuplexUnitOption)) {
     built.dmPublic.dmDuplex = 1;
     if (to.dwFinishingMode == 1) to.dwFinishingMode = 0;
   }
@@ -342,7 +345,10 @@ void PutLabel(vdcore::DEVMODE_PRIVATE& p, const std::u16string& label) {
 bool LoadDriverSetting(SheetContext* context) {
   if (!context) return false;
   const WCHAR* modelName = ModelNameOf(context);
-  const int number = EntryNumberOf(context, context->workingPrivate->szDriverSettingLabel);
+  // The label of a DEVMODE from outside may fill its field without an end.
+  const std::u16string_view stored(context->workingPrivate->szDriverSettingLabel,
+                                   std::size(context->workingPrivate->szDriverSettingLabel));
+  const int number = EntryNumberOf(context, std::u16string(stored.substr(0, stored.find(u'\0'))));
   auto description = std::make_unique<vdcore::MODEL_DESCRIPTION>();
   auto defaults = std::make_unique<vdcore::MODEL_DEFAULTS>();
   if (number == 0 ||
