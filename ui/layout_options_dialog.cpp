@@ -75,6 +75,10 @@ struct LayoutState {
   SheetContext* context;
   vdcore::DRIVER_DEVMODE opened;
   bool showing = false;  // the dialog itself is writing its controls
+  // Whether the person typed in the width edits: an edit left alone keeps its field exactly
+  // (read back in 1/100 inch it would lose up to 0.3 mm).
+  bool bindingTyped = false;
+  bool overlapTyped = false;
 };
 
 LayoutState* StateOf(HWND dialog) { return reinterpret_cast<LayoutState*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
@@ -231,26 +235,33 @@ void NumberError(HWND dialog, SheetContext* context, UINT message, int most, int
   SetFocus(GetDlgItem(dialog, field));
 }
 
-// A width edit read in 0.1 mm; -1 when it is no number or out of 0..most.
-int ReadWidth(HWND dialog, SheetContext* context, int id, int most) {
-  WCHAR text[16] = {};
-  GetDlgItemTextW(dialog, id, text, 16);
-  const int width = WidthFromText(text, context->measurement);
+// A width edit read in 0.1 mm (the field as it is when the person typed nothing in it); -1
+// when it is no number or out of 0..most.
+int ReadWidth(HWND dialog, SheetContext* context, int id, bool typed, int field, int most) {
+  int width = field;
+  if (typed) {
+    WCHAR text[16] = {};
+    GetDlgItemTextW(dialog, id, text, 16);
+    width = WidthFromText(text, context->measurement);
+  }
   return width >= 0 && width <= most ? width : -1;
 }
 
-bool OnOk(HWND dialog, SheetContext* context) {
+bool OnOk(HWND dialog, const LayoutState& state) {
+  SheetContext* context = state.context;
   vdcore::DEVMODE_PRIVATE& p = *context->workingPrivate;
   const bool poster = IsPoster(p), booklet = IsBooklet(p);
   int bindingWidth = 0, overlapWidth = 0;
   if (!poster) {
-    bindingWidth = ReadWidth(dialog, context, kLayoutBindingWidth, kMostBindingWidth);
+    bindingWidth = ReadWidth(dialog, context, kLayoutBindingWidth, state.bindingTyped,
+                             booklet ? p.wBandWidth_BookLet : p.wBandWidth_Nup, kMostBindingWidth);
     if (bindingWidth < 0) {
       NumberError(dialog, context, kBindingWidthMessage, kMostBindingWidth, kLayoutBindingWidth);
       return false;
     }
   } else {
-    overlapWidth = ReadWidth(dialog, context, kLayoutOverlapWidth, kMostOverlapWidth);
+    overlapWidth =
+        ReadWidth(dialog, context, kLayoutOverlapWidth, state.overlapTyped, p.dwOverlapWidth, kMostOverlapWidth);
     if (overlapWidth < 0) {
       NumberError(dialog, context, kOverlapWidthMessage, kMostOverlapWidth, kLayoutOverlapWidth);
       return false;
@@ -379,7 +390,10 @@ INT_PTR CALLBACK LayoutOptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, 
       switch (LOWORD(wParam)) {
         case kLayoutBindingWidth:
         case kLayoutOverlapWidth:
-          if (HIWORD(wParam) == EN_CHANGE && !state->showing) OnWidthTyped(dialog, context, LOWORD(wParam));
+          if (HIWORD(wParam) == EN_CHANGE && !state->showing) {
+            (LOWORD(wParam) == kLayoutBindingWidth ? state->bindingTyped : state->overlapTyped) = true;
+            OnWidthTyped(dialog, context, LOWORD(wParam));
+          }
           return TRUE;
         case kLayoutPosterSize:
           if (HIWORD(wParam) == CBN_SELCHANGE) {
@@ -416,7 +430,7 @@ INT_PTR CALLBACK LayoutOptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, 
           return TRUE;
         }
         case IDOK:
-          if (OnOk(dialog, state->context)) EndDialog(dialog, IDOK);
+          if (OnOk(dialog, *state)) EndDialog(dialog, IDOK);
           return TRUE;
         case IDCANCEL:
           *state->context->working = state->opened;

@@ -97,6 +97,24 @@ TEST_F(LayoutOptionsTest, OkUntouchedKeepsTheFields) {
   EXPECT_EQ(p.dwPageOrder, b.dwPageOrder);
 }
 
+// In U.S. units a width the person left alone keeps its tenths of a millimetre: the overlap of
+// 100 is shown as 39 hundredths of an inch, which read back would be 99.
+TEST_F(LayoutOptionsTest, UntouchedWidthKeepsItsTenthsInUsUnits) {
+  vdplatform::Machine().userDefaultLcid = 0x0409;
+  LONG answer = 0;
+  const vdcore::DRIVER_DEVMODE before = Silent(A4Printer(), DM_COPY, nullptr, &answer);
+  ASSERT_EQ(before.dmPrivate.dwOverlapWidth, 100) << "the model default";
+  std::u16string shown;
+  const SheetRun run = RunLayoutOptions(
+      [&](vdplatform::Robot& r) {
+        shown = r.Text(kLayoutOverlapWidth);
+        r.Ok();
+      },
+      [](vdplatform::Robot& r) { EXPECT_TRUE(r.SelectText(kSetupLayout, u"Poster")); });
+  EXPECT_EQ(shown, u"39");
+  EXPECT_EQ(run.out.dmPrivate.dwOverlapWidth, before.dmPrivate.dwOverlapWidth);
+}
+
 // A width outside its range is refused at OK with the range in the person's unit; in U.S.
 // units the typed hundredths of an inch are stored as 0.1 mm.
 TEST_F(LayoutOptionsTest, BindingWidthRangeAndUnit) {
