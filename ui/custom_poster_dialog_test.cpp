@@ -116,5 +116,49 @@ TEST_F(CustomPosterTest, ChangesReachTheWorkingDevmodeAtOnce) {
   EXPECT_EQ(requests[0].data[0], 5340u);
 }
 
+// The dialog comes from the person's language module: title and texts in English, German and
+// Japanese.
+TEST_F(CustomPosterTest, EachLanguageHasTheDialog) {
+  const struct {
+    LCID locale;
+    const char16_t* title;
+    const char16_t* automatic;
+    const char16_t* poster;  // the layout entry
+  } cases[] = {
+      {0x0409, u"Custom Poster", u"Automatic", u"Poster"},
+      {0x0407, u"Benutzerdefiniertes Poster", u"Automatisch", u"Poster"},
+      {0x0411, u"カスタムポスター", u"自動", u"ポスター"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    vdplatform::Machine().userDefaultLcid = c.locale;
+    vdplatform::Machine().threadLcid = c.locale;
+    std::u16string title, automatic;
+    bool gridShown = false;
+    Script({[&](vdplatform::Robot& r) {
+              EXPECT_TRUE(r.SelectText(kSetupLayout, c.poster));
+              EXPECT_TRUE(r.Click(kSetupLayoutOptions));
+              r.Cancel();
+            },
+            [](vdplatform::Robot& r) {
+              EXPECT_TRUE(r.Select(kLayoutPosterSize, 3));
+              EXPECT_TRUE(r.Click(kLayoutCustomPoster));
+              r.Cancel();
+            },
+            [&](vdplatform::Robot& r) {
+              WCHAR text[64] = {};
+              GetWindowTextW(r.window(), text, 64);
+              title = text;
+              automatic = r.Text(kPosterAutoDirection);
+              gridShown = r.Items(kPosterColumns).size() == 4 && r.Items(kPosterRows).size() == 4;
+              r.Cancel();
+            }});
+    RunDocumentSheet(A4Printer(), DM_PROMPT | DM_COPY);
+    EXPECT_EQ(title, c.title);
+    EXPECT_EQ(automatic, c.automatic);
+    EXPECT_TRUE(gridShown);
+  }
+}
+
 }  // namespace
 }  // namespace vdui
