@@ -13,6 +13,7 @@
 #include "platform/base/machine.h"
 #include "platform/kernel/virtual_drive.h"
 #include "platform/user/dialog_picture.h"
+#include "platform/user/help_and_shell.h"
 #include "platform/user/message_box.h"
 #include "ui/layout_list_pictures.h"
 #include "ui/page_conventions.h"
@@ -241,6 +242,36 @@ TEST_F(LayoutOptionsTest, TypedWidthsFollowHeldToTheirRange) {
       EXPECT_TRUE(boxes.empty());
       EXPECT_EQ(p.wBandWidth_Nup, c.live);
     }
+  }
+}
+
+// Help opens the help context of the layout the dialog shows.
+TEST_F(LayoutOptionsTest, HelpContextFollowsTheLayout) {
+  const struct {
+    const char16_t* layout;
+    DWORD context;
+  } cases[] = {{u"Normal", 5080}, {u"Booklet", 5100}, {u"Poster", 5120}};
+  // The duplex unit, for the booklet.
+  HANDLE printer = Open(A4Printer());
+  DWORD options = 0x08;
+  ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(u"DeviceOption"), REG_DWORD, reinterpret_cast<LPBYTE>(&options),
+                            sizeof options),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  ClosePrinter(printer);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.context);
+    vdplatform::ClearHelpAndShellRequests();
+    RunLayoutOptions(
+        [](vdplatform::Robot& r) {
+          EXPECT_TRUE(r.Click(kHelpButton));
+          r.Cancel();
+        },
+        [&](vdplatform::Robot& r) { EXPECT_TRUE(r.SelectText(kSetupLayout, c.layout)); });
+    const auto requests = vdplatform::HelpRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].command, static_cast<UINT>(HELP_CONTEXT));
+    ASSERT_FALSE(requests[0].data.empty());
+    EXPECT_EQ(requests[0].data[0], c.context);
   }
 }
 
