@@ -35,6 +35,24 @@ expect "saved setting chosen back" 0 "$vdrx" --root "$root" properties --printer
   check "A3 back from the saved setting" grep -Eq '^dmPaperSize +[0-9]+ -> 8$' "$work/out" &&
   check "the saved setting chosen" grep -Eq '^wDriverSettingIndex +[0-9]+ -> 2$' "$work/out" &&
   check "the Setup page pictured with it" bash -c "ls '$work/setting' | grep -q -- '-now.png$'"
+# The layout options dialog: a custom poster of 3 x 4 sheets, a custom poster cancelled after
+# its rows changed, and the driver reduction option; each dialog pictured.
+expect "custom poster" 0 "$vdrx" --root "$root" properties --printer "Office" \
+  --do "select:121=Poster" --do click:122 --do pick:761=3 --do click:762 --do pick:822=2 --do pick:824=3 \
+  --do ok --do ok --do ok --snapshot "$work/poster" &&
+  check "custom tiles" grep -Eq '^dwPosterTiles +[0-9-]+ -> -1$' "$work/out" &&
+  check "columns entry + 1" grep -Eq '^dwPosterColumns +[0-9]+ -> 3$' "$work/out" &&
+  check "rows entry + 1" grep -Eq '^dwPosterRows +[0-9]+ -> 4$' "$work/out" &&
+  check "layout dialog pictured" bash -c "ls '$work/poster' | grep -q 'Poster.png'" &&
+  check "poster dialog pictured" bash -c "ls '$work/poster' | grep -q 'Custom-Poster.png'"
+expect "custom poster cancelled" 0 "$vdrx" --root "$root" properties --printer "Office" \
+  --do "select:121=Poster" --do click:122 --do pick:761=3 --do click:762 --do pick:824=3 \
+  --do cancel --do ok --do ok &&
+  check "rows kept" bash -c "! grep -q '^dwPosterRows .*->' '$work/out'" &&
+  check "custom size kept" grep -Eq '^dwEnlarge +[0-9]+ -> 3$' "$work/out"
+expect "driver reduction" 0 "$vdrx" --root "$root" properties --printer "Office" \
+  --do click:122 --do click:2682 --do ok --do ok &&
+  check "option on" grep -Eq '^wColorOption4 +0 -> 1$' "$work/out"
 
 expect "printer sheet" 0 "$vdrx" --root "$root" properties --printer "Office" --device --do ok &&
   check "printer sheet closed with OK" has "$out" "the printer sheet closed with OK"

@@ -1,5 +1,6 @@
-// The layout options dialog: its lists by layout, the width checks with the number error box,
-// the registration mark colour and Cancel's restore.
+// The layout options dialog: its lists by layout, the owner-drawn border and order lists, the
+// widths followed while typed and checked at OK with the number error box, the custom poster
+// dialog, the registration mark colour, help and Cancel's restore.
 #include "ui/layout_options_dialog.h"
 
 #include <algorithm>
@@ -10,11 +11,15 @@
 #include "platform/user/common_dialogs.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialog.h"
+#include "platform/user/help_and_shell.h"
 #include "platform/user/message_box.h"
 #include "platform/user/messages.h"
+#include "platform/user/owner_draw.h"
 #include "platform/spooler/printers.h"
 #include "ui/driver_settings.h"
+#include "ui/custom_poster_dialog.h"
 #include "ui/language_resources.h"
+#include "ui/layout_list_pictures.h"
 #include "ui/page_conventions.h"
 #include "ui/setting_conflict.h"
 
@@ -34,6 +39,8 @@ constexpr UINT kOverlapWidthMessage = 4316;
 constexpr UINT kWarningCaption = 3801;
 constexpr UINT kUnitMillimetres = 700;
 constexpr UINT kUnitHundredthsOfInch = 701;
+constexpr DWORD kFirstHelpContext = 5080;  // N-up; booklet and poster follow 20 apart
+constexpr int kCustomPosterEntry = 3;
 
 constexpr ControlText kLayoutTexts[] = {
     // control, string
@@ -58,7 +65,7 @@ constexpr ControlText kLayoutTexts[] = {
 // Controls of each layout (the others are hidden).
 constexpr int kNupControls[] = {720, 721, 722, 723, 726, 727, 728, 729, 730, 749, 750, 751};
 constexpr int kBookletControls[] = {741, 742, 744, 745, 746, 2746, 2747, 749, 750, 751};
-constexpr int kPosterControls[] = {760, 761, 763, 764, 765, 766, 767};
+constexpr int kPosterControls[] = {760, 761, 762, 763, 764, 765, 766, 767};
 
 constexpr DWORD kBookletTwoUp = 0x20, kBookletRightToLeft = 0x2, kBookletOption1 = 0x1, kBookletOption2 = 0x10;
 constexpr DWORD kPosterMarks = 0x4, kPosterOverlap = 0x8;
@@ -68,6 +75,11 @@ constexpr int kBindingSides = 6;  // none, four sides, the side kept
 struct LayoutState {
   SheetContext* context;
   vdcore::DRIVER_DEVMODE opened;
+  bool showing = false;  // the dialog itself is writing its controls
+  // Whether the person typed in the width edits: an edit left alone keeps its field exactly
+  // (read back in 1/100 inch it would lose up to 0.3 mm).
+  bool bindingTyped = false;
+  bool overlapTyped = false;
 };
 
 LayoutState* StateOf(HWND dialog) { return reinterpret_cast<LayoutState*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
@@ -150,6 +162,60 @@ void ShowFields(HWND dialog, SheetContext* context) {
       LanguageString(context->strings, context->measurement == 1 ? kUnitHundredthsOfInch : kUnitMillimetres);
   SetDlgItemTextW(dialog, kLayoutBindingUnit, unit.c_str());
   SetDlgItemTextW(dialog, kLayoutOverlapUnit, unit.c_str());
+  EnableWindow(GetDlgItem(dialog, kLayoutCustomPoster), p.dwEnlarge == kCustomPosterEntry);
+  SetCheck(dialog, kLayoutDriverReduction, p.wColorOption4 == 1);
+}
+
+// The preview shows the working DEVMODE: drawn again after every change.
+void RefreshPreview(HWND dialog) { InvalidateRect(GetDlgItem(dialog, kLayoutPreview), nullptr, TRUE); }
+
+// While a width is typed, its value held to the range goes to the working DEVMODE, so the
+// preview follows; the text stays as typed for OK to check.
+void OnWidthTyped(HWND dialog, SheetContext* context, int id) {
+  WCHAR text[16] = {};
+  GetDlgItemTextW(dialog, id, text, 16);
+  const int typed = WidthFromText(text, context->measurement);
+  if (typed < 0) return;
+  vdcore::DEVMODE_PRIVATE& p = *context->workingPrivate;
+  if (id == kLayoutOverlapWidth) {
+    p.dwOverlapWidth = std::min(typed, kMostOverlapWidth);
+  } else {
+    const auto width = static_cast<SHORT>(std::min(typed, kMostBindingWidth));
+    (IsBooklet(p) ? p.wBandWidth_BookLet : p.wBandWidth_Nup) = width;
+    p.wBandWidth = width;
+  }
+  RefreshPreview(dialog);
+}
+
+// The owner-drawn lists: which picture list a control is.
+bool ListOf(UINT id, LayoutList* list) {
+  switch (id) {
+    case kLayoutBorder:
+      *list = LayoutList::kBorder;
+      return true;
+    case kLayoutPortraitOrder:
+      *list = LayoutList::kPortraitOrder;
+      return true;
+    case kLayoutLandscapeOrder:
+      *list = LayoutList::kLandscapeOrder;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void DrawListEntry(const DRAWITEMSTRUCT& draw, LayoutList list) {
+  std::u16string text;
+  const int index = static_cast<int>(draw.itemID);
+  if (index >= 0) {
+    const LRESULT length = SendMessageW(draw.hwndItem, CB_GETLBTEXTLEN, draw.itemID, 0);
+    if (length > 0) {
+      text.resize(static_cast<size_t>(length) + 1);
+      SendMessageW(draw.hwndItem, CB_GETLBTEXT, draw.itemID, reinterpret_cast<LPARAM>(text.data()));
+      text.resize(static_cast<size_t>(length));
+    }
+  }
+  DrawLayoutListEntry(draw.hDC, draw.rcItem, list, index, text, (draw.itemState & ODS_SELECTED) != 0);
 }
 
 std::u16string ReplaceNext(std::u16string text, const std::u16string& value) {
@@ -170,26 +236,33 @@ void NumberError(HWND dialog, SheetContext* context, UINT message, int most, int
   SetFocus(GetDlgItem(dialog, field));
 }
 
-// A width edit read in 0.1 mm; -1 when it is no number or out of 0..most.
-int ReadWidth(HWND dialog, SheetContext* context, int id, int most) {
-  WCHAR text[16] = {};
-  GetDlgItemTextW(dialog, id, text, 16);
-  const int width = WidthFromText(text, context->measurement);
+// A width edit read in 0.1 mm (the field as it is when the person typed nothing in it); -1
+// when it is no number or out of 0..most.
+int ReadWidth(HWND dialog, SheetContext* context, int id, bool typed, int field, int most) {
+  int width = field;
+  if (typed) {
+    WCHAR text[16] = {};
+    GetDlgItemTextW(dialog, id, text, 16);
+    width = WidthFromText(text, context->measurement);
+  }
   return width >= 0 && width <= most ? width : -1;
 }
 
-bool OnOk(HWND dialog, SheetContext* context) {
+bool OnOk(HWND dialog, const LayoutState& state) {
+  SheetContext* context = state.context;
   vdcore::DEVMODE_PRIVATE& p = *context->workingPrivate;
   const bool poster = IsPoster(p), booklet = IsBooklet(p);
   int bindingWidth = 0, overlapWidth = 0;
   if (!poster) {
-    bindingWidth = ReadWidth(dialog, context, kLayoutBindingWidth, kMostBindingWidth);
+    bindingWidth = ReadWidth(dialog, context, kLayoutBindingWidth, state.bindingTyped,
+                             booklet ? p.wBandWidth_BookLet : p.wBandWidth_Nup, kMostBindingWidth);
     if (bindingWidth < 0) {
       NumberError(dialog, context, kBindingWidthMessage, kMostBindingWidth, kLayoutBindingWidth);
       return false;
     }
   } else {
-    overlapWidth = ReadWidth(dialog, context, kLayoutOverlapWidth, kMostOverlapWidth);
+    overlapWidth =
+        ReadWidth(dialog, context, kLayoutOverlapWidth, state.overlapTyped, p.dwOverlapWidth, kMostOverlapWidth);
     if (overlapWidth < 0) {
       NumberError(dialog, context, kOverlapWidthMessage, kMostOverlapWidth, kLayoutOverlapWidth);
       return false;
@@ -284,9 +357,27 @@ INT_PTR CALLBACK LayoutOptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, 
       auto* context = reinterpret_cast<SheetContext*>(lParam);
       if (!context) return FALSE;
       InitialiseDialog(dialog, context, kLayoutTexts);
-      SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(new LayoutState{context, *context->working}));
+      auto* state = new LayoutState{context, *context->working};
+      SetWindowLongPtrW(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
       if (IsBooklet(*context->workingPrivate) && !BookletAllowed(context)) ApplyLayoutEntry(0, context->working);
+      state->showing = true;
       ShowFields(dialog, context);
+      state->showing = false;
+      return TRUE;
+    }
+    case WM_MEASUREITEM: {
+      // Asked while the controls are made, before WM_INITDIALOG.
+      auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+      LayoutList list;
+      if (!measure || !ListOf(measure->CtlID, &list)) return FALSE;
+      measure->itemHeight = kLayoutListItemHeight;
+      return TRUE;
+    }
+    case WM_DRAWITEM: {
+      const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      LayoutList list;
+      if (!draw || !ListOf(draw->CtlID, &list)) return FALSE;
+      DrawListEntry(*draw, list);
       return TRUE;
     }
     case WM_DESTROY:
@@ -296,7 +387,41 @@ INT_PTR CALLBACK LayoutOptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, 
     case WM_COMMAND: {
       LayoutState* state = StateOf(dialog);
       if (!state) return FALSE;
+      SheetContext* context = state->context;
       switch (LOWORD(wParam)) {
+        case kLayoutBindingWidth:
+        case kLayoutOverlapWidth:
+          if (HIWORD(wParam) == EN_CHANGE && !state->showing) {
+            (LOWORD(wParam) == kLayoutBindingWidth ? state->bindingTyped : state->overlapTyped) = true;
+            OnWidthTyped(dialog, context, LOWORD(wParam));
+          }
+          return TRUE;
+        case kLayoutPosterSize:
+          if (HIWORD(wParam) == CBN_SELCHANGE) {
+            EnableWindow(GetDlgItem(dialog, kLayoutCustomPoster),
+                         Selection(dialog, kLayoutPosterSize) == kCustomPosterEntry);
+          }
+          return TRUE;
+        case kLayoutCustomPoster:
+          if (HIWORD(wParam) == BN_CLICKED) {
+            LanguageDialogBox(context->self, context->dialogs, kCustomPosterTemplate, dialog, CustomPosterDlgProc,
+                              reinterpret_cast<LPARAM>(context));
+            RefreshPreview(dialog);
+          }
+          return TRUE;
+        case kLayoutDriverReduction:
+          if (HIWORD(wParam) == BN_CLICKED) {
+            context->workingPrivate->wColorOption4 = IsChecked(dialog, kLayoutDriverReduction) ? 1 : 0;
+            RefreshPreview(dialog);
+          }
+          return TRUE;
+        case kHelpButton:
+          if (HelpAvailable()) {
+            const vdcore::DEVMODE_PRIVATE& p = *context->workingPrivate;
+            const DWORD layout = IsBooklet(p) ? 1 : IsPoster(p) ? 2 : 0;
+            WinHelpW(dialog, context->helpFile, HELP_CONTEXT, kFirstHelpContext + 20 * layout);
+          }
+          return TRUE;
         case kLayoutMarkColour:
           if (HIWORD(wParam) == BN_CLICKED) OnMarkColour(dialog, state->context);
           return TRUE;
@@ -311,7 +436,7 @@ INT_PTR CALLBACK LayoutOptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, 
           ShowFields(dialog, state->context);
           return TRUE;
         case IDOK:
-          if (OnOk(dialog, state->context)) EndDialog(dialog, IDOK);
+          if (OnOk(dialog, *state)) EndDialog(dialog, IDOK);
           return TRUE;
         case IDCANCEL:
           *state->context->working = state->opened;

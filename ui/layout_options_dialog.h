@@ -1,8 +1,10 @@
 // The layout options dialog (template 700) the Setup page opens: pages per sheet, border,
 // page order and binding of N-up pages; signature, two-up, direction and margin of a booklet;
-// size, registration marks and their colour, and overlap of a poster. The binding and overlap
-// widths are checked at OK against their ranges (shown in the person's unit); Cancel puts the
-// layout block and the binding fields back as they were when the dialog opened.
+// size, custom grid, registration marks and their colour, and overlap of a poster; and the
+// driver-side reduction option. The border and order lists are owner-drawn with pictures.
+// While a width is typed its value, held to its range, goes to the working DEVMODE for the
+// preview; at OK the typed widths are checked against their ranges (shown in the person's
+// unit). Cancel puts the layout block and the binding fields back as they were at opening.
 #pragma once
 
 #include <string>
@@ -31,11 +33,14 @@ enum LayoutOptionsControl : int {
   kLayoutBookletOption1 = 2746,
   kLayoutBookletOption2 = 2747,
   kLayoutPosterSize = 761,
+  kLayoutCustomPoster = 762,
   kLayoutRegistrationMarks = 763,
   kLayoutMarkColour = 764,
   kLayoutOverlap = 765,
   kLayoutOverlapWidth = 766,
   kLayoutOverlapUnit = 767,
+  kLayoutPreview = 790,
+  kLayoutDriverReduction = 2682,
 };
 
 // Ranges of the two widths in 0.1 mm.

@@ -196,6 +196,8 @@ PHRASES = {
     4951: {'en': '4 sheets (2 x 2)', 'de': '4 Blätter (2 x 2)', 'ja': '4枚(2 x 2)'},
     4952: {'en': '9 sheets (3 x 3)', 'de': '9 Blätter (3 x 3)', 'ja': '9枚(3 x 3)'},
     4953: {'en': 'Custom', 'de': 'Benutzerdefiniert', 'ja': 'カスタム'},
+    # Custom poster dialog title.
+    10600: {'en': 'Custom Poster', 'de': 'Benutzerdefiniertes Poster', 'ja': 'カスタムポスター'},
     # Saved driver settings: the name dialog and its refusals.
     10300: {'en': 'The name is too long: use at most 31 characters.',
             'de': 'Der Name ist zu lang: höchstens 31 Zeichen.', 'ja': '名前が長すぎます。31文字以内にしてください。'},
@@ -282,6 +284,7 @@ DIALOG_PHRASES = {
 PAGE = ('WS_CHILD', 'DS_CONTROL')
 MODAL = ('WS_POPUP', 'WS_CAPTION', 'WS_SYSMENU', 'DS_MODALFRAME', 'DS_CENTER')
 LIST = ('WS_TABSTOP', 'WS_VSCROLL', 'CBS_HASSTRINGS', 'CBS_DROPDOWNLIST')
+PICTURE_LIST = LIST + ('CBS_OWNERDRAWFIXED',)
 PUSH = ('WS_TABSTOP',)
 CHECK = ('WS_TABSTOP', 'BS_AUTOCHECKBOX')
 RADIO = ('WS_TABSTOP', 'BS_AUTORADIOBUTTON')
@@ -361,15 +364,15 @@ DIALOGS = {
         (2, 'BUTTON', 'Cancel', 124, 178, 50, 14, PUSH),
         (50, 'BUTTON', 'Help', 180, 178, 50, 14, PUSH),
     ]),
-    700: ('Layout Options', 260, 200, MODAL, [
+    700: ('Layout Options', 340, 200, MODAL, [
         (21, 'BUTTON', 'Driver Defaults', 8, 178, 74, 14, PUSH),
         (720, 'STATIC', 'Pages per sheet:', 8, 10, 80, 8, TEXT),
         (721, 'COMBOBOX', '', 90, 8, 80, 100, LIST),
         (722, 'STATIC', 'Page border:', 8, 28, 80, 8, TEXT),
-        (723, 'COMBOBOX', '', 90, 26, 160, 100, LIST),
+        (723, 'COMBOBOX', '', 90, 26, 160, 100, PICTURE_LIST),
         (726, 'STATIC', 'Page order:', 8, 46, 80, 8, TEXT),
-        (727, 'COMBOBOX', '', 90, 44, 160, 100, LIST),
-        (728, 'COMBOBOX', '', 90, 62, 160, 100, LIST),
+        (727, 'COMBOBOX', '', 90, 44, 160, 100, PICTURE_LIST),
+        (728, 'COMBOBOX', '', 90, 62, 160, 100, PICTURE_LIST),
         (729, 'STATIC', 'Binding:', 8, 82, 80, 8, TEXT),
         (730, 'COMBOBOX', '', 90, 80, 160, 100, LIST),
         (741, 'STATIC', 'Signature:', 8, 10, 80, 8, TEXT),
@@ -383,15 +386,32 @@ DIALOGS = {
         (750, 'EDIT', '', 90, 100, 40, 12, NUMBER_BOX, SUNKEN),
         (751, 'STATIC', 'mm', 134, 102, 60, 8, TEXT),
         (760, 'STATIC', 'Poster size:', 8, 10, 80, 8, TEXT),
-        (761, 'COMBOBOX', '', 90, 8, 160, 100, LIST),
+        (761, 'COMBOBOX', '', 90, 8, 110, 100, LIST),
+        (762, 'BUTTON', 'Custom...', 204, 7, 50, 14, PUSH),
         (763, 'BUTTON', 'Registration marks', 8, 30, 130, 10, CHECK),
         (764, 'BUTTON', 'Colour...', 150, 28, 60, 14, PUSH),
         (765, 'BUTTON', 'Overlap:', 8, 48, 80, 10, CHECK),
         (766, 'EDIT', '', 90, 46, 40, 12, NUMBER_BOX, SUNKEN),
         (767, 'STATIC', 'mm', 134, 48, 60, 8, TEXT),
-        (1, 'BUTTON', 'OK', 88, 178, 50, 14, OK_BUTTON),
-        (2, 'BUTTON', 'Cancel', 144, 178, 50, 14, PUSH),
-        (50, 'BUTTON', 'Help', 200, 178, 50, 14, PUSH),
+        (2682, 'BUTTON', 'Reduce pages in the driver', 8, 150, 246, 10, CHECK),
+        (790, 'STATIC', '', 262, 8, 70, 92, FRAME),
+        (1, 'BUTTON', 'OK', 168, 178, 50, 14, OK_BUTTON),
+        (2, 'BUTTON', 'Cancel', 224, 178, 50, 14, PUSH),
+        (50, 'BUTTON', 'Help', 280, 178, 50, 14, PUSH),
+    ]),
+    800: ('Custom Poster', 200, 132, MODAL, [
+        (821, 'STATIC', 'Columns:', 8, 10, 50, 8, TEXT),
+        (822, 'COMBOBOX', '', 60, 8, 40, 100, LIST),
+        (823, 'STATIC', 'Rows:', 8, 28, 50, 8, TEXT),
+        (824, 'COMBOBOX', '', 60, 26, 40, 100, LIST),
+        (810, 'BUTTON', 'Direction', 8, 46, 100, 54, GROUP),
+        (811, 'BUTTON', 'Automatic', 14, 58, 90, 10, CHECK),
+        (812, 'BUTTON', 'Portrait', 14, 72, 90, 10, RADIO),
+        (813, 'BUTTON', 'Landscape', 14, 86, 90, 10, RADIO),
+        (830, 'STATIC', '', 116, 8, 76, 92, FRAME),
+        (1, 'BUTTON', 'OK', 32, 110, 50, 14, OK_BUTTON),
+        (2, 'BUTTON', 'Cancel', 88, 110, 50, 14, PUSH),
+        (50, 'BUTTON', 'Help', 144, 110, 50, 14, PUSH),
     ]),
     1800: ('About', 180, 70, MODAL, [
         (1801, 'STATIC', 'VDRX printer driver', 10, 12, 160, 8, TEXT),
@@ -454,6 +474,15 @@ TEMPLATE_TEXTS = {
     'Layout Options': {'de': 'Layoutoptionen', 'ja': 'レイアウトオプション'},
     'Save Driver Setting': {'de': 'Treibereinstellung speichern', 'ja': 'ドライバー設定の保存'},
     'Driver Defaults': {'de': 'Treiberstandard', 'ja': 'ドライバーの標準'},
+    'Custom...': {'de': 'Anpassen...', 'ja': 'カスタム...'},
+    'Reduce pages in the driver': {'de': 'Seiten im Treiber verkleinern', 'ja': 'ドライバーでページを縮小する'},
+    'Custom Poster': {'de': 'Benutzerdefiniertes Poster', 'ja': 'カスタムポスター'},
+    'Columns:': {'de': 'Spalten:', 'ja': '列数:'},
+    'Rows:': {'de': 'Zeilen:', 'ja': '行数:'},
+    'Direction': {'de': 'Ausrichtung', 'ja': '方向'},
+    'Automatic': {'de': 'Automatisch', 'ja': '自動'},
+    'Portrait': {'de': 'Hochformat', 'ja': '縦'},
+    'Landscape': {'de': 'Querformat', 'ja': '横'},
 }
 
 # Pictures drawn at build time (vdpictures): identifier -> file.

@@ -2,16 +2,21 @@
 // selected item's text; typed text in a drop-down combo). A person's pick sends CBN_DROPDOWN,
 // CBN_SELENDOK, CBN_CLOSEUP and, when the selection changed, CBN_SELCHANGE; typing into the
 // edit part sends CBN_EDITUPDATE and CBN_EDITCHANGE. The CB_* messages of the program
-// notify nothing.
+// notify nothing. An owner-drawn combo box asks its parent for the heights of its selection
+// field and items when it is created.
 #include "platform/base/unicode.h"
 #include "platform/user/control_actions.h"
 #include "platform/user/control_message.h"
 #include "platform/user/controls.h"
+#include "platform/user/owner_draw.h"
 #include "platform/user/string_list.h"
 #include "platform/user/window_classes.h"
 
 namespace vdplatform {
 namespace {
+
+// Height of an item the owner does not measure.
+constexpr UINT kDefaultItemHeight = 16;
 
 DWORD Kind(HWND window) { return static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)) & 0x3; }
 
@@ -192,6 +197,17 @@ LRESULT CALLBACK ComboBoxProcedure(HWND window, UINT message, WPARAM wParam, LPA
   auto state = ControlStateOf<ComboBoxState>(window);
   if (!state) return m.Default();
   switch (message) {
+    case WM_CREATE:
+      // An owner-drawn combo box asks for the heights of its selection field and its items.
+      if (IsOwnerDrawnList(window)) {
+        state->fieldHeight = MeasureOwnerDrawnItem(window, static_cast<UINT>(-1), kDefaultItemHeight);
+        state->itemHeight = MeasureOwnerDrawnItem(window, 0, kDefaultItemHeight);
+      }
+      return m.Default();
+    case CB_GETITEMHEIGHT: {
+      const UINT height = static_cast<int>(m.wParam) == -1 ? state->fieldHeight : state->itemHeight;
+      return height ? height : kDefaultItemHeight;
+    }
     case CB_ADDSTRING:
     case CB_INSERTSTRING:
     case CB_DELETESTRING:

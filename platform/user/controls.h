@@ -91,6 +91,7 @@ enum : WORD {
 inline constexpr DWORD LBS_NOTIFY = 0x1;
 inline constexpr DWORD LBS_SORT = 0x2;
 inline constexpr DWORD LBS_MULTIPLESEL = 0x8;
+inline constexpr DWORD LBS_OWNERDRAWFIXED = 0x10;
 inline constexpr DWORD LBS_HASSTRINGS = 0x40;
 inline constexpr DWORD LBS_EXTENDEDSEL = 0x800;
 enum : UINT {
@@ -112,6 +113,7 @@ enum : UINT {
   LB_SETTOPINDEX = 0x0197,
   LB_GETITEMDATA = 0x0199,
   LB_SETITEMDATA = 0x019A,
+  LB_GETITEMHEIGHT = 0x01A1,
   LB_FINDSTRINGEXACT = 0x01A2,
 };
 enum : int { LB_OKAY = 0, LB_ERR = -1, LB_ERRSPACE = -2 };
@@ -121,6 +123,7 @@ enum : WORD { LBN_SELCHANGE = 1, LBN_DBLCLK = 2, LBN_SELCANCEL = 3, LBN_SETFOCUS
 inline constexpr DWORD CBS_SIMPLE = 0x1;
 inline constexpr DWORD CBS_DROPDOWN = 0x2;
 inline constexpr DWORD CBS_DROPDOWNLIST = 0x3;
+inline constexpr DWORD CBS_OWNERDRAWFIXED = 0x10;
 inline constexpr DWORD CBS_SORT = 0x100;
 inline constexpr DWORD CBS_HASSTRINGS = 0x200;
 enum : UINT {
@@ -141,6 +144,7 @@ enum : UINT {
   CB_SHOWDROPDOWN = 0x014F,
   CB_GETITEMDATA = 0x0150,
   CB_SETITEMDATA = 0x0151,
+  CB_GETITEMHEIGHT = 0x0154,
   CB_GETDROPPEDSTATE = 0x0157,
   CB_FINDSTRINGEXACT = 0x0158,
 };

@@ -11,6 +11,7 @@
 #include "platform/user/common_controls.h"
 #include "platform/user/controls.h"
 #include "platform/user/dialog_font.h"
+#include "platform/user/owner_draw.h"
 #include "platform/user/resource_images.h"
 
 namespace vdplatform {
@@ -334,6 +335,16 @@ void DrawTab(Painter& p, HWND window, const RECT& r, uint32_t text) {
   }
 }
 
+// One item of an owner-drawn list or combo box, drawn by the control's parent on the picture's
+// DC with the control's client origin and clipped to the item.
+void DrawOwnerItem(Painter& p, HWND window, const RECT& control, const RECT& item, int index, UINT state) {
+  SaveDC(p.dc());
+  SetViewportOrgEx(p.dc(), control.left, control.top, nullptr);
+  IntersectClipRect(p.dc(), item.left, item.top, item.right, item.bottom);
+  DrawOwnerDrawnItem(window, p.dc(), item, index, state);
+  RestoreDC(p.dc(), -1);
+}
+
 void DrawWindow(Painter& p, HWND window, POINT origin);
 
 void DrawChildren(Painter& p, HWND window, POINT origin) {
@@ -369,19 +380,37 @@ void DrawWindow(Painter& p, HWND window, POINT origin) {
     const int align = (style & 0x3) == ES_CENTER ? 1 : (style & 0x3) == ES_RIGHT ? 2 : 0;
     p.Text(window, Inset(r, 2), shown, text, align);
   } else if (kind == u"ComboBox") {
-    const int lineHeight = p.LineHeight(window) + 8;
+    const bool ownerDrawn = IsOwnerDrawnList(window);
+    int lineHeight = p.LineHeight(window) + 8;
+    if (ownerDrawn)
+      lineHeight = std::max(lineHeight, static_cast<int>(SendMessageW(window, CB_GETITEMHEIGHT, -1, 0)) + 6);
     const RECT box = {r.left, r.top, r.right, std::min<LONG>(r.bottom, r.top + lineHeight)};
     p.Fill(box, enabled ? kPictureWindow : kPictureFace);
     p.Frame(box, kPictureBorder);
     const RECT arrow = {box.right - 17, box.top + 1, box.right - 1, box.bottom - 1};
     p.Fill(arrow, kPictureButton);
     p.Triangle((arrow.left + arrow.right) / 2, (arrow.top + arrow.bottom) / 2, false, text);
-    p.Text(window, RECT{box.left + 2, box.top, arrow.left, box.bottom}, WindowText(window), text, 0);
+    if (ownerDrawn) {
+      const UINT state =
+          ODS_COMBOBOXEDIT | (GetFocus() == window ? ODS_SELECTED | ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
+      const RECT field = {3, 3, arrow.left - r.left - 1, box.bottom - box.top - 3};
+      DrawOwnerItem(p, window, r, field, ListControlItems(window).selected, state);
+    } else {
+      p.Text(window, RECT{box.left + 2, box.top, arrow.left, box.bottom}, WindowText(window), text, 0);
+    }
   } else if (kind == u"ListBox") {
     p.Fill(r, kPictureWindow);
     p.Frame(r, kPictureBorder);
     const ListItems items = ListControlItems(window);
-    DrawRows(p, window, Inset(r, 1), items.texts, items.selected, text);
+    if (IsOwnerDrawnList(window)) {
+      const int height = static_cast<int>(SendMessageW(window, LB_GETITEMHEIGHT, 0, 0));
+      for (int i = 0; i < static_cast<int>(items.texts.size()) && 1 + i * height < client.bottom - 1; ++i) {
+        const RECT row = {1, 1 + i * height, client.right - 1, std::min<LONG>(client.bottom - 1, 1 + (i + 1) * height)};
+        DrawOwnerItem(p, window, r, row, i, (i == items.selected ? ODS_SELECTED : 0) | (enabled ? 0 : ODS_DISABLED));
+      }
+    } else {
+      DrawRows(p, window, Inset(r, 1), items.texts, items.selected, text);
+    }
   } else if (kind == WC_LISTVIEWW) {
     DrawListView(p, window, r, text);
   } else if (kind == TRACKBAR_CLASSW) {

@@ -1,6 +1,7 @@
 // A picture of an open dialog, property sheet or page: every visible control drawn plainly
 // with client GDI from its rectangle and its state (texts in the dialog's font, check marks,
-// selections, list rows, slider thumbs, tabs), the caption as a band above. Controls of
+// selections, list rows, slider thumbs, tabs), the caption as a band above. Owner-drawn lists
+// and combo boxes have their parent draw the items (WM_DRAWITEM). Controls of
 // classes the platform does not know get a frame and then their own WM_PAINT, drawn through
 // BeginPaint into the picture. Pixels are 0xRRGGBB, rows top-down.
 #pragma once

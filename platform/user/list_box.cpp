@@ -1,15 +1,20 @@
 // List boxes: strings with item data, single or multiple selection, searches. Selecting or
 // double-clicking an item as a person does sends LBN_SELCHANGE and LBN_DBLCLK when the list
-// has LBS_NOTIFY; the LB_* messages of the program notify nothing.
+// has LBS_NOTIFY; the LB_* messages of the program notify nothing. An owner-drawn list asks its
+// parent for the item height when it is created.
 #include "platform/base/unicode.h"
 #include "platform/user/control_actions.h"
 #include "platform/user/control_message.h"
 #include "platform/user/controls.h"
+#include "platform/user/owner_draw.h"
 #include "platform/user/string_list.h"
 #include "platform/user/window_classes.h"
 
 namespace vdplatform {
 namespace {
+
+// Height of an item the owner does not measure.
+constexpr UINT kDefaultItemHeight = 16;
 
 DWORD Style(HWND window) { return static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)); }
 bool Multiple(HWND window) { return (Style(window) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0; }
@@ -166,6 +171,11 @@ LRESULT CALLBACK ListBoxProcedure(HWND window, UINT message, WPARAM wParam, LPAR
   if (!state) return m.Default();
   StringList& list = state->list;
   switch (message) {
+    case WM_CREATE:
+      if (IsOwnerDrawnList(window)) state->itemHeight = MeasureOwnerDrawnItem(window, 0, kDefaultItemHeight);
+      return m.Default();
+    case LB_GETITEMHEIGHT:
+      return state->itemHeight ? state->itemHeight : kDefaultItemHeight;
     case LB_ADDSTRING:
     case LB_INSERTSTRING:
     case LB_DELETESTRING:

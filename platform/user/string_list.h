@@ -43,16 +43,20 @@ class StringList {
   std::vector<Item> items_;
 };
 
+// Heights of owner-drawn items as the parent measured them (0: not owner-drawn).
 struct ListBoxState : ControlState {
   explicit ListBoxState(bool sorted) : list(sorted) {}
   StringList list;
+  UINT itemHeight = 0;
 };
 
 struct ComboBoxState : ControlState {
   explicit ComboBoxState(bool sorted) : list(sorted) {}
   StringList list;
   bool dropped = false;
-  int limit = 0;  // 0: no limit on the edit part
+  int limit = 0;         // 0: no limit on the edit part
+  UINT itemHeight = 0;   // list items
+  UINT fieldHeight = 0;  // the selection field
 };
 
 }  // namespace vdplatform
