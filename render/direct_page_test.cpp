@@ -36,8 +36,9 @@ using namespace streamtest;
 struct Decoded {
   uint32_t width = 0, height = 0;
   std::vector<std::vector<uint8_t>> planes;  // C, M, Y, K, or K alone
-  POINT offset{};                            // the device surface's origin on the raster
 
+  // The raster starts at the printable area: a page pixel is the raster pixel of the same
+  // coordinates (one page a sheet, no binding shift).
   bool Ink(int plane, LONG x, LONG y) const {
     const size_t index = static_cast<size_t>(y) * (width / 8) + static_cast<size_t>(x) / 8;
     return index < planes[plane].size() && (planes[plane][index] & (0x80 >> (x % 8))) != 0;
@@ -46,7 +47,7 @@ struct Decoded {
   double Coverage(int plane, const RECT& r) const {
     size_t inked = 0, all = 0;
     for (LONG y = r.top; y < r.bottom; ++y) {
-      for (LONG x = r.left; x < r.right; ++x, ++all) inked += Ink(plane, x + offset.x, y + offset.y) ? 1 : 0;
+      for (LONG x = r.left; x < r.right; ++x, ++all) inked += Ink(plane, x, y) ? 1 : 0;
     }
     return all ? double(inked) / double(all) : 0.0;
   }
@@ -84,8 +85,6 @@ class DirectPageTest : public RendererTest {
     DOCINFOW info{sizeof(DOCINFOW), reinterpret_cast<LPCWSTR>(u"direct"), nullptr, nullptr, 0};
     const int job = StartDocW(dc, &info);
     EXPECT_GT(job, 0);
-    out.offset.x = GetDeviceCaps(dc, PHYSICALOFFSETX);
-    out.offset.y = GetDeviceCaps(dc, PHYSICALOFFSETY);
     EXPECT_GT(StartPage(dc), 0);
     draw(dc);
     EXPECT_GT(EndPage(dc), 0);
@@ -202,9 +201,8 @@ TEST_F(DirectPageTest, BlackTextOverAColourFillOverprintsWhenAsked) {
     size_t missing = 0;
     for (LONG y = box.top; y < box.bottom; ++y) {
       for (LONG x = box.left; x < box.right; ++x) {
-        const LONG X = x + fill.offset.x, Y = y + fill.offset.y;
-        *black += page.Ink(PLANE_BLACK, X, Y) && !fill.Ink(PLANE_BLACK, X, Y) ? 1 : 0;
-        missing += fill.Ink(PLANE_YELLOW, X, Y) && !page.Ink(PLANE_YELLOW, X, Y) ? 1 : 0;
+        *black += page.Ink(PLANE_BLACK, x, y) && !fill.Ink(PLANE_BLACK, x, y) ? 1 : 0;
+        missing += fill.Ink(PLANE_YELLOW, x, y) && !page.Ink(PLANE_YELLOW, x, y) ? 1 : 0;
       }
     }
     return missing;
@@ -242,8 +240,7 @@ TEST_F(DirectPageTest, UnderlinedTextKeepsItsGlyphs) {
   size_t glyphs = 0, kept = 0, added = 0;
   for (LONG y = box.top; y < box.bottom; ++y) {
     for (LONG x = box.left; x < box.right; ++x) {
-      const LONG X = x + plain.offset.x, Y = y + plain.offset.y;
-      const bool a = plain.Ink(black, X, Y), b = underlined.Ink(black, X, Y);
+      const bool a = plain.Ink(black, x, y), b = underlined.Ink(black, x, y);
       glyphs += a ? 1 : 0;
       kept += a && b ? 1 : 0;
       added += b && !a ? 1 : 0;
@@ -304,11 +301,17 @@ TEST_F(DirectPageTest, SrcPaintKeepsAndMergePaintClearsThePageUnderBlackSource) 
                   MERGEPAINT);
   });
   ASSERT_EQ(page.planes.size(), 4u);
+  // Each half well inside, and the narrow strips on either side of the picture's black/white edge,
+  // which must land on the target's centre (stretched, not shifted).
   auto halves = [](const RECT& r) {
-    // Well inside each half: the stretched picture's edges are left out.
     const LONG half = (r.right - r.left) / 2, in = half / 4;
     return std::array<RECT, 2>{RECT{r.left + in, r.top + in, r.left + half - in, r.bottom - in},
                                RECT{r.left + half + in, r.top + in, r.right - in, r.bottom - in}};
+  };
+  auto besideEdge = [](const RECT& r) {
+    const LONG centre = (r.left + r.right) / 2, in = (r.bottom - r.top) / 8;
+    return std::array<RECT, 2>{RECT{centre - 10, r.top + in, centre - 2, r.bottom - in},
+                               RECT{centre + 2, r.top + in, centre + 10, r.bottom - in}};
   };
   struct Case {
     const char* name;
@@ -320,6 +323,10 @@ TEST_F(DirectPageTest, SrcPaintKeepsAndMergePaintClearsThePageUnderBlackSource) 
       {"SRCPAINT under white", halves(painted)[1], false},
       {"MERGEPAINT under black", halves(merged)[0], false},
       {"MERGEPAINT under white", halves(merged)[1], true},
+      {"SRCPAINT left of the edge", besideEdge(painted)[0], true},
+      {"SRCPAINT right of the edge", besideEdge(painted)[1], false},
+      {"MERGEPAINT left of the edge", besideEdge(merged)[0], false},
+      {"MERGEPAINT right of the edge", besideEdge(merged)[1], true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -342,6 +349,52 @@ void DrawBlackText(HDC dc, Draw draw) {
   draw(dc);
   SelectObject(dc, old);
   DeleteObject(font);
+}
+
+TEST_F(DirectPageTest, BoldTextOfEverySizeInksAsInBanding) {
+  // Bold lines of text from small to large, at 300 and 600 dpi: direct rendering puts down the
+  // black that GDI banding does in every line's box (blank text is the failure feared most).
+  OpenPrinter(models_.front());
+  const int kHeights[] = {12, 20, 33, 40, 41, 60, 100};
+  struct Resolution {
+    SHORT quality;
+    int dpi;
+  };
+  for (const Resolution res : {Resolution{-1, 300}, Resolution{-2, 600}}) {
+    SCOPED_TRACE(res.dpi);
+    std::vector<RECT> boxes;
+    auto print = [&](bool banding) {
+      vdcore::DRIVER_DEVMODE dm = ColourDevmode();
+      dm.dmPublic.dmPrintQuality = res.quality;
+      return PrintPage(dm, banding, [&](HDC dc) {
+        EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), res.dpi);
+        boxes.clear();
+        LONG y = 50;
+        for (int h : kHeights) {
+          HFONT font =
+              CreateFontW(-h, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, reinterpret_cast<LPCWSTR>(u"DejaVu Sans"));
+          HGDIOBJ old = SelectObject(dc, font);
+          SetBkMode(dc, TRANSPARENT);
+          SetTextColor(dc, RGB(0, 0, 0));
+          const LONG x = 37 + h;  // a left edge off the 32-pixel grid
+          TextOutW(dc, x, y, reinterpret_cast<LPCWSTR>(u"Bold Hg 40"), 10);
+          boxes.push_back(RECT{x, y, x + 8 * h, y + 3 * h / 2});
+          SelectObject(dc, old);
+          DeleteObject(font);
+          y += 3 * h / 2 + 4;
+        }
+      });
+    };
+    const Decoded direct = print(false), banded = print(true);
+    ASSERT_EQ(direct.planes.size(), 4u);
+    ASSERT_EQ(banded.planes.size(), 4u);
+    ASSERT_EQ(boxes.size(), std::size(kHeights));
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      const double a = direct.Coverage(PLANE_BLACK, boxes[i]), b = banded.Coverage(PLANE_BLACK, boxes[i]);
+      EXPECT_GT(b, 0.05) << kHeights[i] << " pixels";
+      EXPECT_NEAR(a, b, 0.1 * b) << kHeights[i] << " pixels";
+    }
+  }
 }
 
 TEST_F(DirectPageTest, TextOutsideTheClipDrawsNothing) {
