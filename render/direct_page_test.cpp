@@ -430,8 +430,10 @@ TEST_F(DirectPageTest, TransparentHatchLinesKeepTheirColourInBothSurfaceModes) {
   ASSERT_EQ(direct.planes.size(), 4u);
   ASSERT_EQ(banded.planes.size(), 4u);
   // The colour inks of the lines agree (with the black screened into the lines' colour inks only
-  // where both passes met, direct rendering had about a third less). The black the lines' dark
-  // blue gets is not compared: the two paths screen it differently.
+  // where both passes met, direct rendering had about a third less). The lines' black is not
+  // compared: at 600 dpi direct rendering enlarges the 8-pixel hatch (2-pixel lines every 16
+  // rows), the engine draws 1-pixel lines every 8 rows, and a thin line's black is that of the
+  // black screen's rows it falls on (for this blue, row by row 25%, 0, 12.5%, 27.5%).
   for (int ink : {PLANE_CYAN, PLANE_MAGENTA}) {
     EXPECT_NEAR(direct.Coverage(ink, area), banded.Coverage(ink, area), 0.01) << "ink " << ink;
   }
