@@ -339,6 +339,49 @@ TEST_F(DirectPageTest, SrcPaintKeepsAndMergePaintClearsThePageUnderBlackSource) 
   }
 }
 
+TEST_F(DirectPageTest, PatternAddedInTheMergeStateCopiesItsBlackPlaneIntoTheOthers) {
+  // A black cross hatch on a yellow background is a pattern of black and yellow pixels. Added in
+  // the merge state (escape 10000) its screened black plane replaces the other three, so the
+  // yellow of the gaps goes; with the page option (escape 11036) each plane keeps its own ink.
+  OpenPrinter(models_.front());
+  vdcore::DRIVER_DEVMODE dm = DefaultDevmode();
+  dm.dmPublic.dmColor = DMCOLOR_COLOR;
+  dm.dmPrivate.wColorPrint = 1;
+  for (const bool pageOption : {false, true}) {
+    SCOPED_TRACE(pageOption ? "page option: no copy" : "black plane copied");
+    RECT area{};
+    const Decoded page = PrintPage(dm, false, [&](HDC dc) {
+      const LONG u = GetDeviceCaps(dc, HORZRES) / 12;
+      area = RECT{u, u, 4 * u, 4 * u};
+      if (pageOption) ExtEscape(dc, 11036, 0, nullptr, 0, nullptr);
+      ExtEscape(dc, 10000, 0, nullptr, 0, nullptr);
+      SetBkMode(dc, OPAQUE);
+      SetBkColor(dc, RGB(255, 255, 0));
+      HBRUSH hatch = CreateHatchBrush(HS_CROSS, RGB(0, 0, 0));
+      FillRect(dc, &area, hatch);
+      DeleteObject(hatch);
+      ExtEscape(dc, 10001, 0, nullptr, 0, nullptr);
+    });
+    ASSERT_EQ(page.planes.size(), 4u);
+    size_t black = 0, yellowAlone = 0, unlikeBlack = 0;
+    for (LONG y = area.top; y < area.bottom; ++y) {
+      for (LONG x = area.left; x < area.right; ++x) {
+        const bool k = page.Ink(PLANE_BLACK, x, y);
+        black += k ? 1 : 0;
+        yellowAlone += page.Ink(PLANE_YELLOW, x, y) && !k ? 1 : 0;
+        for (int ink : {PLANE_CYAN, PLANE_MAGENTA, PLANE_YELLOW}) unlikeBlack += page.Ink(ink, x, y) != k ? 1 : 0;
+      }
+    }
+    const size_t pixels = static_cast<size_t>(area.right - area.left) * (area.bottom - area.top);
+    EXPECT_GT(black, pixels / 20);
+    if (pageOption) {
+      EXPECT_GT(yellowAlone, pixels / 2);
+    } else {
+      EXPECT_EQ(unlikeBlack, 0u);
+    }
+  }
+}
+
 // Black text drawn by `draw` with a 200-pixel bold face.
 template <typename Draw>
 void DrawBlackText(HDC dc, Draw draw) {
