@@ -382,6 +382,53 @@ TEST_F(DirectPageTest, PatternAddedInTheMergeStateCopiesItsBlackPlaneIntoTheOthe
   }
 }
 
+TEST_F(DirectPageTest, PatternBrushRepeatsOnBothSidesOfItsOrigin) {
+  // A checker pattern brush whose origin lies inside the fill: its cells repeat at the
+  // enlarged pattern's period to the left of the origin as to the right (no cell is widened
+  // where the offset from the origin changes sign), in every clip rectangle of an elliptic clip.
+  OpenPrinter(models_.front());
+  vdcore::DRIVER_DEVMODE dm = DefaultDevmode();
+  dm.dmPublic.dmColor = DMCOLOR_MONOCHROME;
+  const BYTE checker[] = {0xF0, 0, 0xF0, 0, 0xF0, 0, 0xF0, 0, 0x0F, 0, 0x0F, 0, 0x0F, 0, 0x0F, 0};
+  for (const bool elliptic : {false, true}) {
+    SCOPED_TRACE(elliptic ? "elliptic clip" : "no clip");
+    RECT area{};
+    LONG period = 0;
+    const Decoded page = PrintPage(dm, false, [&](HDC dc) {
+      period = 8 * GetDeviceCaps(dc, LOGPIXELSX) / 300;
+      area = RECT{301, 299, 701, 699};
+      if (elliptic) {
+        HRGN region = CreateEllipticRgn(area.left, area.top, area.right, area.bottom);
+        SelectClipRgn(dc, region);
+        DeleteObject(region);
+      }
+      SetBrushOrgEx(dc, 457, 533, nullptr);
+      HBITMAP bitmap = CreateBitmap(8, 8, 1, 1, checker);
+      HBRUSH pattern = CreatePatternBrush(bitmap);
+      FillRect(dc, &area, pattern);
+      DeleteObject(pattern);
+      DeleteObject(bitmap);
+    });
+    ASSERT_FALSE(page.planes.empty());
+    ASSERT_GT(period, 0);
+    const int black = static_cast<int>(page.planes.size()) - 1;
+    // Pixels a period apart, both inside the area's middle (and the ellipse), agree.
+    const RECT middle{area.left + 100, area.top + 100, area.right - 100, area.bottom - 100};
+    size_t compared = 0, unlike = 0, inked = 0;
+    for (LONG y = middle.top; y < middle.bottom; ++y) {
+      for (LONG x = middle.left; x + period < middle.right; ++x) {
+        ++compared;
+        const bool a = page.Ink(black, x, y), b = page.Ink(black, x + period, y);
+        unlike += a != b ? 1 : 0;
+        inked += a ? 1 : 0;
+      }
+    }
+    EXPECT_GT(inked, compared / 4);
+    EXPECT_LT(inked, compared * 3 / 4);
+    EXPECT_EQ(unlike, 0u);
+  }
+}
+
 // Black text drawn by `draw` with a 200-pixel bold face.
 template <typename Draw>
 void DrawBlackText(HDC dc, Draw draw) {
