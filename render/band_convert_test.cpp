@@ -40,6 +40,7 @@ class BandConvertTest : public vdtesting::PlatformTest {
     fs::copy_file(vdtesting::BuiltDriverFolder() / "VDRKCMSU.so", *folder / "VDRKCMSU.so",
                   fs::copy_options::overwrite_existing);
     std::memcpy(savedPath_, Module().wszDriverPath, sizeof savedPath_);
+    std::memset(Module().wszDriverPath, 0, sizeof Module().wszDriverPath);  // may hold a longer path
     const std::u16string_view path = u"C:\\DRV\\VDRX_UM.DLL", name = u"VDRKCMSU.DLL";
     std::copy(path.begin(), path.end(), Module().wszDriverPath);
     std::copy(name.begin(), name.end(), pdev_.wszColorModule);

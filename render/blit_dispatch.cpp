@@ -73,11 +73,16 @@ BOOL DirectBrushFill(PDEV& pdev, CLIPOBJ* pco, const RECTL& target, const FillMa
   if (pair == PAIR_BLACKNESS) pdev.dwColorUsed |= IsColorJob(pdev) ? 0x1E : 0x10;
   const PagePlanes page = PagePlanesOf(pdev);
   const POINTL origin = pptlBrush != nullptr ? *pptlBrush : POINTL{0, 0};
+  // A pattern is read from the brush once for all clip rectangles; without its record (no
+  // memory) the fill draws nothing and is no failure.
+  const bool patterned = brush != nullptr && brush->cxPattern != 0;
+  PatternRecord pattern;
+  if (patterned && !PreparePattern(pdev, *brush, pattern)) return TRUE;
   for (const RECTL& clip : ClipRectangles(pco, target)) {
     const RECTL piece = IntersectRect(clip, target);
     if (RectEmpty(piece)) continue;
-    if (brush != nullptr && brush->cxPattern != 0) {
-      if (!FillPattern(pdev, *brush, piece, origin, pair, mask)) return FALSE;
+    if (patterned) {
+      if (!FillPattern(pdev, pattern, piece, origin, pair, mask)) return FALSE;
       continue;
     }
     FillBrush(page, OrderedRect(MapRectNoClamp(pdev, piece)), brush, pair, mask);

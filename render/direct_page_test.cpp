@@ -36,8 +36,9 @@ using namespace streamtest;
 struct Decoded {
   uint32_t width = 0, height = 0;
   std::vector<std::vector<uint8_t>> planes;  // C, M, Y, K, or K alone
-  POINT offset{};                            // the device surface's origin on the raster
 
+  // The raster starts at the printable area: a page pixel is the raster pixel of the same
+  // coordinates (one page a sheet, no binding shift).
   bool Ink(int plane, LONG x, LONG y) const {
     const size_t index = static_cast<size_t>(y) * (width / 8) + static_cast<size_t>(x) / 8;
     return index < planes[plane].size() && (planes[plane][index] & (0x80 >> (x % 8))) != 0;
@@ -46,7 +47,7 @@ struct Decoded {
   double Coverage(int plane, const RECT& r) const {
     size_t inked = 0, all = 0;
     for (LONG y = r.top; y < r.bottom; ++y) {
-      for (LONG x = r.left; x < r.right; ++x, ++all) inked += Ink(plane, x + offset.x, y + offset.y) ? 1 : 0;
+      for (LONG x = r.left; x < r.right; ++x, ++all) inked += Ink(plane, x, y) ? 1 : 0;
     }
     return all ? double(inked) / double(all) : 0.0;
   }
@@ -84,8 +85,6 @@ class DirectPageTest : public RendererTest {
     DOCINFOW info{sizeof(DOCINFOW), reinterpret_cast<LPCWSTR>(u"direct"), nullptr, nullptr, 0};
     const int job = StartDocW(dc, &info);
     EXPECT_GT(job, 0);
-    out.offset.x = GetDeviceCaps(dc, PHYSICALOFFSETX);
-    out.offset.y = GetDeviceCaps(dc, PHYSICALOFFSETY);
     EXPECT_GT(StartPage(dc), 0);
     draw(dc);
     EXPECT_GT(EndPage(dc), 0);
@@ -202,9 +201,8 @@ TEST_F(DirectPageTest, BlackTextOverAColourFillOverprintsWhenAsked) {
     size_t missing = 0;
     for (LONG y = box.top; y < box.bottom; ++y) {
       for (LONG x = box.left; x < box.right; ++x) {
-        const LONG X = x + fill.offset.x, Y = y + fill.offset.y;
-        *black += page.Ink(PLANE_BLACK, X, Y) && !fill.Ink(PLANE_BLACK, X, Y) ? 1 : 0;
-        missing += fill.Ink(PLANE_YELLOW, X, Y) && !page.Ink(PLANE_YELLOW, X, Y) ? 1 : 0;
+        *black += page.Ink(PLANE_BLACK, x, y) && !fill.Ink(PLANE_BLACK, x, y) ? 1 : 0;
+        missing += fill.Ink(PLANE_YELLOW, x, y) && !page.Ink(PLANE_YELLOW, x, y) ? 1 : 0;
       }
     }
     return missing;
@@ -242,8 +240,7 @@ TEST_F(DirectPageTest, UnderlinedTextKeepsItsGlyphs) {
   size_t glyphs = 0, kept = 0, added = 0;
   for (LONG y = box.top; y < box.bottom; ++y) {
     for (LONG x = box.left; x < box.right; ++x) {
-      const LONG X = x + plain.offset.x, Y = y + plain.offset.y;
-      const bool a = plain.Ink(black, X, Y), b = underlined.Ink(black, X, Y);
+      const bool a = plain.Ink(black, x, y), b = underlined.Ink(black, x, y);
       glyphs += a ? 1 : 0;
       kept += a && b ? 1 : 0;
       added += b && !a ? 1 : 0;
@@ -304,11 +301,17 @@ TEST_F(DirectPageTest, SrcPaintKeepsAndMergePaintClearsThePageUnderBlackSource) 
                   MERGEPAINT);
   });
   ASSERT_EQ(page.planes.size(), 4u);
+  // Each half well inside, and the narrow strips on either side of the picture's black/white edge,
+  // which must land on the target's centre (stretched, not shifted).
   auto halves = [](const RECT& r) {
-    // Well inside each half: the stretched picture's edges are left out.
     const LONG half = (r.right - r.left) / 2, in = half / 4;
     return std::array<RECT, 2>{RECT{r.left + in, r.top + in, r.left + half - in, r.bottom - in},
                                RECT{r.left + half + in, r.top + in, r.right - in, r.bottom - in}};
+  };
+  auto besideEdge = [](const RECT& r) {
+    const LONG centre = (r.left + r.right) / 2, in = (r.bottom - r.top) / 8;
+    return std::array<RECT, 2>{RECT{centre - 10, r.top + in, centre - 2, r.bottom - in},
+                               RECT{centre + 2, r.top + in, centre + 10, r.bottom - in}};
   };
   struct Case {
     const char* name;
@@ -320,6 +323,10 @@ TEST_F(DirectPageTest, SrcPaintKeepsAndMergePaintClearsThePageUnderBlackSource) 
       {"SRCPAINT under white", halves(painted)[1], false},
       {"MERGEPAINT under black", halves(merged)[0], false},
       {"MERGEPAINT under white", halves(merged)[1], true},
+      {"SRCPAINT left of the edge", besideEdge(painted)[0], true},
+      {"SRCPAINT right of the edge", besideEdge(painted)[1], false},
+      {"MERGEPAINT left of the edge", besideEdge(merged)[0], false},
+      {"MERGEPAINT right of the edge", besideEdge(merged)[1], true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -329,6 +336,96 @@ TEST_F(DirectPageTest, SrcPaintKeepsAndMergePaintClearsThePageUnderBlackSource) 
     } else {
       for (int ink = 0; ink < 4; ++ink) EXPECT_EQ(page.Coverage(ink, c.area), 0.0) << "ink " << ink;
     }
+  }
+}
+
+TEST_F(DirectPageTest, PatternAddedInTheMergeStateCopiesItsBlackPlaneIntoTheOthers) {
+  // A black cross hatch on a yellow background is a pattern of black and yellow pixels. Added in
+  // the merge state (escape 10000) its screened black plane replaces the other three, so the
+  // yellow of the gaps goes; with the page option (escape 11036) each plane keeps its own ink.
+  OpenPrinter(models_.front());
+  vdcore::DRIVER_DEVMODE dm = DefaultDevmode();
+  dm.dmPublic.dmColor = DMCOLOR_COLOR;
+  dm.dmPrivate.wColorPrint = 1;
+  for (const bool pageOption : {false, true}) {
+    SCOPED_TRACE(pageOption ? "page option: no copy" : "black plane copied");
+    RECT area{};
+    const Decoded page = PrintPage(dm, false, [&](HDC dc) {
+      const LONG u = GetDeviceCaps(dc, HORZRES) / 12;
+      area = RECT{u, u, 4 * u, 4 * u};
+      if (pageOption) ExtEscape(dc, 11036, 0, nullptr, 0, nullptr);
+      ExtEscape(dc, 10000, 0, nullptr, 0, nullptr);
+      SetBkMode(dc, OPAQUE);
+      SetBkColor(dc, RGB(255, 255, 0));
+      HBRUSH hatch = CreateHatchBrush(HS_CROSS, RGB(0, 0, 0));
+      FillRect(dc, &area, hatch);
+      DeleteObject(hatch);
+      ExtEscape(dc, 10001, 0, nullptr, 0, nullptr);
+    });
+    ASSERT_EQ(page.planes.size(), 4u);
+    size_t black = 0, yellowAlone = 0, unlikeBlack = 0;
+    for (LONG y = area.top; y < area.bottom; ++y) {
+      for (LONG x = area.left; x < area.right; ++x) {
+        const bool k = page.Ink(PLANE_BLACK, x, y);
+        black += k ? 1 : 0;
+        yellowAlone += page.Ink(PLANE_YELLOW, x, y) && !k ? 1 : 0;
+        for (int ink : {PLANE_CYAN, PLANE_MAGENTA, PLANE_YELLOW}) unlikeBlack += page.Ink(ink, x, y) != k ? 1 : 0;
+      }
+    }
+    const size_t pixels = static_cast<size_t>(area.right - area.left) * (area.bottom - area.top);
+    EXPECT_GT(black, pixels / 20);
+    if (pageOption) {
+      EXPECT_GT(yellowAlone, pixels / 2);
+    } else {
+      EXPECT_EQ(unlikeBlack, 0u);
+    }
+  }
+}
+
+TEST_F(DirectPageTest, PatternBrushRepeatsOnBothSidesOfItsOrigin) {
+  // A checker pattern brush whose origin lies inside the fill: its cells repeat at the
+  // enlarged pattern's period to the left of the origin as to the right (no cell is widened
+  // where the offset from the origin changes sign), in every clip rectangle of an elliptic clip.
+  OpenPrinter(models_.front());
+  vdcore::DRIVER_DEVMODE dm = DefaultDevmode();
+  dm.dmPublic.dmColor = DMCOLOR_MONOCHROME;
+  const BYTE checker[] = {0xF0, 0, 0xF0, 0, 0xF0, 0, 0xF0, 0, 0x0F, 0, 0x0F, 0, 0x0F, 0, 0x0F, 0};
+  for (const bool elliptic : {false, true}) {
+    SCOPED_TRACE(elliptic ? "elliptic clip" : "no clip");
+    RECT area{};
+    LONG period = 0;
+    const Decoded page = PrintPage(dm, false, [&](HDC dc) {
+      period = 8 * GetDeviceCaps(dc, LOGPIXELSX) / 300;
+      area = RECT{301, 299, 701, 699};
+      if (elliptic) {
+        HRGN region = CreateEllipticRgn(area.left, area.top, area.right, area.bottom);
+        SelectClipRgn(dc, region);
+        DeleteObject(region);
+      }
+      SetBrushOrgEx(dc, 457, 533, nullptr);
+      HBITMAP bitmap = CreateBitmap(8, 8, 1, 1, checker);
+      HBRUSH pattern = CreatePatternBrush(bitmap);
+      FillRect(dc, &area, pattern);
+      DeleteObject(pattern);
+      DeleteObject(bitmap);
+    });
+    ASSERT_FALSE(page.planes.empty());
+    ASSERT_GT(period, 0);
+    const int black = static_cast<int>(page.planes.size()) - 1;
+    // Pixels a period apart, both inside the area's middle (and the ellipse), agree.
+    const RECT middle{area.left + 100, area.top + 100, area.right - 100, area.bottom - 100};
+    size_t compared = 0, unlike = 0, inked = 0;
+    for (LONG y = middle.top; y < middle.bottom; ++y) {
+      for (LONG x = middle.left; x + period < middle.right; ++x) {
+        ++compared;
+        const bool a = page.Ink(black, x, y), b = page.Ink(black, x + period, y);
+        unlike += a != b ? 1 : 0;
+        inked += a ? 1 : 0;
+      }
+    }
+    EXPECT_GT(inked, compared / 4);
+    EXPECT_LT(inked, compared * 3 / 4);
+    EXPECT_EQ(unlike, 0u);
   }
 }
 
@@ -342,6 +439,52 @@ void DrawBlackText(HDC dc, Draw draw) {
   draw(dc);
   SelectObject(dc, old);
   DeleteObject(font);
+}
+
+TEST_F(DirectPageTest, BoldTextOfEverySizeInksAsInBanding) {
+  // Bold lines of text from small to large, at 300 and 600 dpi: direct rendering puts down the
+  // black that GDI banding does in every line's box (blank text is the failure feared most).
+  OpenPrinter(models_.front());
+  const int kHeights[] = {12, 20, 33, 40, 41, 60, 100};
+  struct Resolution {
+    SHORT quality;
+    int dpi;
+  };
+  for (const Resolution res : {Resolution{-1, 300}, Resolution{-2, 600}}) {
+    SCOPED_TRACE(res.dpi);
+    std::vector<RECT> boxes;
+    auto print = [&](bool banding) {
+      vdcore::DRIVER_DEVMODE dm = ColourDevmode();
+      dm.dmPublic.dmPrintQuality = res.quality;
+      return PrintPage(dm, banding, [&](HDC dc) {
+        EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), res.dpi);
+        boxes.clear();
+        LONG y = 50;
+        for (int h : kHeights) {
+          HFONT font =
+              CreateFontW(-h, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, reinterpret_cast<LPCWSTR>(u"DejaVu Sans"));
+          HGDIOBJ old = SelectObject(dc, font);
+          SetBkMode(dc, TRANSPARENT);
+          SetTextColor(dc, RGB(0, 0, 0));
+          const LONG x = 37 + h;  // a left edge off the 32-pixel grid
+          TextOutW(dc, x, y, reinterpret_cast<LPCWSTR>(u"Bold Hg 40"), 10);
+          boxes.push_back(RECT{x, y, x + 8 * h, y + 3 * h / 2});
+          SelectObject(dc, old);
+          DeleteObject(font);
+          y += 3 * h / 2 + 4;
+        }
+      });
+    };
+    const Decoded direct = print(false), banded = print(true);
+    ASSERT_EQ(direct.planes.size(), 4u);
+    ASSERT_EQ(banded.planes.size(), 4u);
+    ASSERT_EQ(boxes.size(), std::size(kHeights));
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      const double a = direct.Coverage(PLANE_BLACK, boxes[i]), b = banded.Coverage(PLANE_BLACK, boxes[i]);
+      EXPECT_GT(b, 0.05) << kHeights[i] << " pixels";
+      EXPECT_NEAR(a, b, 0.1 * b) << kHeights[i] << " pixels";
+    }
+  }
 }
 
 TEST_F(DirectPageTest, TextOutsideTheClipDrawsNothing) {
@@ -377,8 +520,10 @@ TEST_F(DirectPageTest, TransparentHatchLinesKeepTheirColourInBothSurfaceModes) {
   ASSERT_EQ(direct.planes.size(), 4u);
   ASSERT_EQ(banded.planes.size(), 4u);
   // The colour inks of the lines agree (with the black screened into the lines' colour inks only
-  // where both passes met, direct rendering had about a third less). The black the lines' dark
-  // blue gets is not compared: the two paths screen it differently.
+  // where both passes met, direct rendering had about a third less). The lines' black is not
+  // compared: at 600 dpi direct rendering enlarges the 8-pixel hatch (2-pixel lines every 16
+  // rows), the engine draws 1-pixel lines every 8 rows, and a thin line's black is that of the
+  // black screen's rows it falls on (for this blue, row by row 25%, 0, 12.5%, 27.5%).
   for (int ink : {PLANE_CYAN, PLANE_MAGENTA}) {
     EXPECT_NEAR(direct.Coverage(ink, area), banded.Coverage(ink, area), 0.01) << "ink " << ink;
   }

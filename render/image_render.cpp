@@ -258,46 +258,117 @@ bool RenderImage(PDEV& pdev, const ImageCall& call, const std::vector<RECTL>& lo
   return true;
 }
 
-bool FillPattern(PDEV& pdev, const RBRUSH& brush, const RECTL& rect, POINTL brushOrigin, uint16_t pair,
+bool PreparePattern(const PDEV& pdev, const RBRUSH& brush, PatternRecord& record) {
+  record = PatternRecord{};
+  const BYTE* bits = BrushPattern(brush);
+  if (bits == nullptr || brush.cxPattern <= 0 || brush.cyPattern <= 0) return false;
+  // Patterns wider than 5 pixels grow with the resolution (and the hatch-size setting).
+  record.factor = 1;
+  if (brush.cxPattern > 5) {
+    record.factor = pdev.dm.dmPrivate.wHbrMode > 0 ? pdev.dm.dmPrivate.wHbrMode : 1;
+    if ((pdev.dm.dmPrivate.wImageEscFlags & 0x08) == 0 && pdev.wResolution >= 300) {
+      record.factor *= pdev.wResolution / 300;
+    }
+  }
+  record.width = brush.cxPattern;
+  record.height = brush.cyPattern;
+  record.colors = GlobalBuffer(static_cast<size_t>(record.width) * record.height * sizeof(ULONG));
+  if (!record.colors) return false;
+  const ULONG bpp = BitsPerPixel(brush.iStoredFormat);
+  const ULONG* palette = BrushPalette(brush);
+  ULONG* out = reinterpret_cast<ULONG*>(record.colors.get());
+  for (LONG py = 0; py < record.height; ++py) {
+    const BYTE* row = bits + static_cast<size_t>(py) * brush.cbPatternRow;
+    for (LONG px = 0; px < record.width; ++px) {
+      ULONG value = 0;
+      if (bpp == 24) {
+        value = row[3 * px] | (row[3 * px + 1] << 8) | (static_cast<ULONG>(row[3 * px + 2]) << 16);
+      } else {
+        ULONG index = 0;
+        if (bpp == 1) index = (row[px / 8] >> (7 - px % 8)) & 1;
+        if (bpp == 4) index = (px % 2 == 0) ? row[px / 2] >> 4 : row[px / 2] & 0x0F;
+        if (bpp == 8) index = row[px];
+        value = (palette != nullptr && index < brush.cPalette) ? palette[index] : (index ? 0xFFFFFF : 0);
+      }
+      out[static_cast<size_t>(py) * record.width + px] = value;
+    }
+  }
+  record.transform = bpp == 1 ? pdev.color.hTransformB : pdev.color.hTransformA;
+  return true;
+}
+
+namespace {
+
+// v mod m in 0..m-1 for any sign of v.
+LONG FloorMod(LONG v, LONG m) {
+  const LONG r = v % m;
+  return r < 0 ? r + m : r;
+}
+
+// The pattern's pixels over logical rectangle `logical`, laid from `brushOrigin`, into a picture
+// turned to the raster. An upright page is filled row by row without a division per pixel.
+bool PatternPicture(const PageTransform& transform, const PatternRecord& record, const RECTL& logical,
+                    POINTL brushOrigin, RasterPicture& picture) {
+  const LONG w = logical.right - logical.left, h = logical.bottom - logical.top;
+  const LONG periodX = record.width * record.factor, periodY = record.height * record.factor;
+  const ULONG* colors = reinterpret_cast<const ULONG*>(record.colors.get());
+  auto sample = [&](LONG x, LONG y) {
+    const LONG px = FloorMod(x - brushOrigin.x, periodX) / record.factor;
+    const LONG py = FloorMod(y - brushOrigin.y, periodY) / record.factor;
+    return colors[static_cast<size_t>(py) * record.width + px];
+  };
+  if (!transform.Upright()) {
+    return BuildPicture(
+        transform, w, h, [&](LONG sx, LONG sy) { return sample(logical.left + sx, logical.top + sy); }, picture);
+  }
+  if (w <= 0 || h <= 0) return false;
+  picture.width = w;
+  picture.height = h;
+  picture.rowBytes = RowBytes24(w);
+  picture.bits = GlobalBuffer(static_cast<size_t>(picture.rowBytes) * h);
+  if (!picture.bits) return false;
+  const LONG startX = FloorMod(logical.left - brushOrigin.x, periodX);
+  bool blackAndWhite = true;
+  for (LONG sy = 0; sy < h; ++sy) {
+    const ULONG* row =
+        colors +
+        static_cast<size_t>(FloorMod(logical.top + sy - brushOrigin.y, periodY) / record.factor) * record.width;
+    BYTE* p = picture.bits.get() + static_cast<size_t>(sy) * picture.rowBytes;
+    LONG px = startX / record.factor, step = startX % record.factor;
+    for (LONG sx = 0; sx < w; ++sx, p += 3) {
+      const ULONG value = row[px];
+      p[0] = static_cast<BYTE>(value);
+      p[1] = static_cast<BYTE>(value >> 8);
+      p[2] = static_cast<BYTE>(value >> 16);
+      const ULONG rgb = value & 0xFFFFFF;
+      if (rgb != 0 && rgb != 0xFFFFFF) blackAndWhite = false;
+      if (++step == record.factor) {
+        step = 0;
+        if (++px == record.width) px = 0;
+      }
+    }
+  }
+  picture.blackAndWhite = blackAndWhite;
+  return true;
+}
+
+}  // namespace
+
+bool FillPattern(PDEV& pdev, const PatternRecord& record, const RECTL& rect, POINTL brushOrigin, uint16_t pair,
                  const FillMask* mask) {
   const PagePlanes page = PagePlanesOf(pdev);
   const RECTL raster = IntersectRect(OrderedRect(MapRectNoClamp(pdev, rect)), page.bounds);
   if (RectEmpty(raster)) return true;
-  const BYTE* bits = BrushPattern(brush);
-  if (bits == nullptr) return true;
-  // Patterns wider than 5 pixels grow with the resolution (and the hatch-size setting).
-  LONG factor = 1;
-  if (brush.cxPattern > 5) {
-    factor = pdev.dm.dmPrivate.wHbrMode > 0 ? pdev.dm.dmPrivate.wHbrMode : 1;
-    if ((pdev.dm.dmPrivate.wImageEscFlags & 0x08) == 0 && pdev.wResolution >= 300) factor *= pdev.wResolution / 300;
-  }
-  const ULONG bpp = BitsPerPixel(brush.iStoredFormat);
-  const ULONG* palette = BrushPalette(brush);
-  auto sample = [&](LONG x, LONG y) -> ULONG {
-    LONG px = (x - brushOrigin.x) / factor % brush.cxPattern, py = (y - brushOrigin.y) / factor % brush.cyPattern;
-    if (px < 0) px += brush.cxPattern;
-    if (py < 0) py += brush.cyPattern;
-    const BYTE* row = bits + static_cast<size_t>(py) * brush.cbPatternRow;
-    if (bpp == 24) return row[3 * px] | (row[3 * px + 1] << 8) | (static_cast<ULONG>(row[3 * px + 2]) << 16);
-    ULONG index = 0;
-    if (bpp == 1) index = (row[px / 8] >> (7 - px % 8)) & 1;
-    if (bpp == 4) index = (px % 2 == 0) ? row[px / 2] >> 4 : row[px / 2] & 0x0F;
-    if (bpp == 8) index = row[px];
-    return (palette != nullptr && index < brush.cPalette) ? palette[index] : (index ? 0xFFFFFF : 0);
-  };
+  if (!record.colors) return true;
   // The picture covers the raster rectangle; its pixels are sampled at their logical positions.
   const PageTransform transform = PageTransformOf(pdev);
   const POINTL a = transform.Backward(raster.left, raster.top);
   const POINTL b = transform.Backward(raster.right - 1, raster.bottom - 1);
   const RECTL logical{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1};
   RasterPicture picture;
-  if (!BuildPicture(
-          transform, logical.right - logical.left, logical.bottom - logical.top,
-          [&](LONG sx, LONG sy) { return sample(logical.left + sx, logical.top + sy); }, picture)) {
-    return false;
-  }
+  if (!PatternPicture(transform, record, logical, brushOrigin, picture)) return false;
   const RECTL dest = OrderedRect(MapRectNoClamp(pdev, logical));
-  const HANDLE transformHandle = bpp == 1 ? pdev.color.hTransformB : pdev.color.hTransformA;
+  const HANDLE transformHandle = record.transform;
   // The screened pattern takes the brush's place in the pair's codes. Added in the merge state,
   // its black goes on all four planes unless the image escape flags say otherwise.
   const bool mergedBlack = (pdev.dwState & PDEV_STATE_IMAGE_OPTION) != 0 && pair == PAIR_MERGE &&

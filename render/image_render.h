@@ -11,6 +11,7 @@
 
 #include "platform/engine/ddi_objects.h"
 #include "render/brush_realize.h"
+#include "render/page_planes.h"
 #include "render/pdev.h"
 #include "render/plane_fill.h"
 
@@ -35,8 +36,19 @@ struct ImageCall {
 // memory fails; a colour-module call that draws nothing is not a failure.
 bool RenderImage(PDEV& pdev, const ImageCall& call, const std::vector<RECTL>& logicalClips);
 
-// Fills logical rectangle `rect` with a pattern brush laid from `brushOrigin`.
-bool FillPattern(PDEV& pdev, const RBRUSH& brush, const RECTL& rect, POINTL brushOrigin, uint16_t pair,
+// A pattern brush made ready once for all clip rectangles of a fill: its pixels as colours
+// (red in the low byte), the factor each pixel is enlarged by, and the colour transform.
+struct PatternRecord {
+  GlobalBuffer colors;  // width x height ULONGs, row by row
+  LONG width = 0, height = 0;
+  LONG factor = 1;
+  HANDLE transform = nullptr;
+};
+// False when the brush has no pattern or memory fails.
+bool PreparePattern(const PDEV& pdev, const RBRUSH& brush, PatternRecord& record);
+
+// Fills logical rectangle `rect` with a prepared pattern laid from `brushOrigin`.
+bool FillPattern(PDEV& pdev, const PatternRecord& record, const RECTL& rect, POINTL brushOrigin, uint16_t pair,
                  const FillMask* mask);
 
 }  // namespace vdrender

@@ -139,7 +139,9 @@ class OverlayMergeTest : public vdtesting::PlatformTest {
     auto folder = vdplatform::HostPath(u"C:\\DRV");
     fs::create_directories(*folder);
     fs::copy_file(vdtesting::BuiltDriverFolder() / "VDRKCMSU.so", *folder / "VDRKCMSU.so");
+    // The renderer's path may hold a longer one from an earlier device: the whole field is set.
     std::memcpy(savedPath_, Module().wszDriverPath, sizeof savedPath_);
+    std::memset(Module().wszDriverPath, 0, sizeof Module().wszDriverPath);
     const std::u16string_view path = u"C:\\DRV\\VDRX_UM.DLL";
     std::copy(path.begin(), path.end(), Module().wszDriverPath);
     const std::u16string_view name = u"VDRKCMSU.DLL";
