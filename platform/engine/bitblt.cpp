@@ -65,25 +65,35 @@ BOOL EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
     if (useSource) {
       source.resize(static_cast<size_t>(width) * height);
       for (LONG y = 0; y < height; ++y) {
-        for (LONG x = 0; x < width; ++x) {
-          source[static_cast<size_t>(y) * width + x] = XLATEOBJ_iXlate(
-              pxlo,
-              ReadPixel(psoSrc, static_cast<LONG>(target.left + x + srcDx), static_cast<LONG>(target.top + y + srcDy)));
-        }
+        ULONG* row = source.data() + static_cast<size_t>(y) * width;
+        ReadRow(psoSrc, static_cast<LONG>(target.left + srcDx), static_cast<LONG>(target.top + y + srcDy), width, row);
+        vdplatform::XlateRow(pxlo, row, static_cast<size_t>(width));
       }
     }
     const ULONG valueMask = PixelValueMask(psoTrg->iBitmapFormat);
+    // A plain copy writes the source as it is: no destination to read, no rop to apply.
+    const bool plainCopy = !useMask && foreground == 0xCC;
+    std::vector<ULONG> row(static_cast<size_t>(width));
     for (const RECTL& r : ClipRectangles(pco, target)) {
+      const LONG count = r.right - r.left;
       for (LONG y = r.top; y < r.bottom; ++y) {
-        for (LONG x = r.left; x < r.right; ++x) {
-          ULONG rop3 = foreground;
-          if (useMask && !ReadPixel(psoMask, static_cast<LONG>(x + maskDx), static_cast<LONG>(y + maskDy))) {
-            rop3 = background;
+        const ULONG* s =
+            useSource ? source.data() + static_cast<size_t>(y - target.top) * width + (r.left - target.left) : nullptr;
+        if (plainCopy) {
+          for (LONG i = 0; i < count; ++i) row[i] = s[i] & valueMask;
+        } else {
+          ReadRow(psoTrg, r.left, y, count, row.data());
+          for (LONG i = 0; i < count; ++i) {
+            const LONG x = r.left + i;
+            ULONG rop3 = foreground;
+            if (useMask && !ReadPixel(psoMask, static_cast<LONG>(x + maskDx), static_cast<LONG>(y + maskDy))) {
+              rop3 = background;
+            }
+            const ULONG p = usePattern ? brush.At(x, y) : 0;
+            row[i] = ApplyRop3(rop3, p, s ? s[i] : 0, row[i]) & valueMask;
           }
-          const ULONG s = useSource ? source[static_cast<size_t>(y - target.top) * width + (x - target.left)] : 0;
-          const ULONG p = usePattern ? brush.At(x, y) : 0;
-          WritePixel(psoTrg, x, y, ApplyRop3(rop3, p, s, ReadPixel(psoTrg, x, y)) & valueMask);
         }
+        WriteRow(psoTrg, r.left, y, count, row.data());
       }
     }
     return TRUE;

@@ -101,6 +101,27 @@ void DeleteXlate(XLATEOBJ* pxlo) {
   if (xlate != nullptr && Xlates().Remove(xlate)) delete xlate;
 }
 
+void XlateRow(XLATEOBJ* pxlo, ULONG* values, size_t count) {
+  if (pxlo == nullptr || (pxlo->flXlate & XO_TRIVIAL)) return;
+  const EngineXlate* xlate = Xlates().Find(pxlo);
+  if (xlate == nullptr) return;
+  if (!xlate->table.empty()) {
+    const size_t size = xlate->table.size();
+    for (size_t i = 0; i < count; ++i) values[i] = values[i] < size ? xlate->table[values[i]] : 0;
+    return;
+  }
+  if (!xlate->source || !xlate->destination) return;
+  // Neighbouring pixels often share a value: translate each run of equal values once.
+  ULONG last = 0, lastOut = PaletteValue(*xlate->destination, PaletteColor(*xlate->source, 0));
+  for (size_t i = 0; i < count; ++i) {
+    if (values[i] != last) {
+      last = values[i];
+      lastOut = PaletteValue(*xlate->destination, PaletteColor(*xlate->source, last));
+    }
+    values[i] = lastOut;
+  }
+}
+
 }  // namespace vdplatform
 
 ULONG XLATEOBJ_iXlate(XLATEOBJ* pxlo, ULONG iColor) {
