@@ -2,6 +2,8 @@
 #include "platform/engine/bitblt.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/brush.h"
@@ -32,6 +34,21 @@ void LimitToSurface(RECTL& target, LONGLONG dx, LONGLONG dy, const SURFOBJ* othe
   }
 }
 
+// The two surfaces' bits lie in overlapping memory (one surface, or two views of the same bits).
+bool SharesBits(const SURFOBJ* a, const SURFOBJ* b) {
+  const auto span = [](const SURFOBJ* so) {
+    const auto first = reinterpret_cast<uintptr_t>(so->pvScan0);
+    const LONGLONG last = static_cast<LONGLONG>(so->sizlBitmap.cy - 1) * so->lDelta;
+    const uintptr_t low = last < 0 ? first - static_cast<uintptr_t>(-last) : first;
+    const uintptr_t high = (last < 0 ? first : first + static_cast<uintptr_t>(last)) +
+                           static_cast<uintptr_t>(so->lDelta < 0 ? -static_cast<LONGLONG>(so->lDelta) : so->lDelta);
+    return std::pair{low, high};
+  };
+  const auto [lowA, highA] = span(a);
+  const auto [lowB, highB] = span(b);
+  return lowA < highB && lowB < highA;
+}
+
 }  // namespace
 
 BOOL EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclTrg,
@@ -59,17 +76,26 @@ BOOL EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
 
   try {
     const LONG width = target.right - target.left, height = target.bottom - target.top;
-    // The source is read whole before anything is written, so overlapping copies on one surface
-    // see the original pixels.
-    std::vector<ULONG> source;
-    if (useSource) {
-      source.resize(static_cast<size_t>(width) * height);
+    // A copy within one surface reads its source whole before anything is written, so
+    // overlapping parts see the original pixels; from another surface rows are read as needed.
+    const bool sameSurface = useSource && SharesBits(psoSrc, psoTrg);
+    std::vector<ULONG> whole;
+    if (sameSurface) {
+      whole.resize(static_cast<size_t>(width) * height);
       for (LONG y = 0; y < height; ++y) {
-        ULONG* row = source.data() + static_cast<size_t>(y) * width;
+        ULONG* row = whole.data() + static_cast<size_t>(y) * width;
         ReadRow(psoSrc, static_cast<LONG>(target.left + srcDx), static_cast<LONG>(target.top + y + srcDy), width, row);
         vdplatform::XlateRow(pxlo, row, static_cast<size_t>(width));
       }
     }
+    std::vector<ULONG> sourceRow(useSource && !sameSurface ? static_cast<size_t>(width) : 0);
+    // The translated source pixels under target pixels (x, y) ... (x + count - 1, y).
+    const auto source = [&](LONG x, LONG y, LONG count) -> const ULONG* {
+      if (sameSurface) return whole.data() + static_cast<size_t>(y - target.top) * width + (x - target.left);
+      ReadRow(psoSrc, static_cast<LONG>(x + srcDx), static_cast<LONG>(y + srcDy), count, sourceRow.data());
+      vdplatform::XlateRow(pxlo, sourceRow.data(), static_cast<size_t>(count));
+      return sourceRow.data();
+    };
     const ULONG valueMask = PixelValueMask(psoTrg->iBitmapFormat);
     // A plain copy writes the source as it is: no destination to read, no rop to apply.
     const bool plainCopy = !useMask && foreground == 0xCC;
@@ -77,8 +103,7 @@ BOOL EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
     for (const RECTL& r : ClipRectangles(pco, target)) {
       const LONG count = r.right - r.left;
       for (LONG y = r.top; y < r.bottom; ++y) {
-        const ULONG* s =
-            useSource ? source.data() + static_cast<size_t>(y - target.top) * width + (r.left - target.left) : nullptr;
+        const ULONG* s = useSource ? source(r.left, y, count) : nullptr;
         if (plainCopy) {
           for (LONG i = 0; i < count; ++i) row[i] = s[i] & valueMask;
         } else {
