@@ -114,7 +114,8 @@ TEST(EngineXlate, TableTranslationMapsMonochromeToTwoColours) {
 TEST(EngineXlate, RowTranslationMatchesPixelByPixel) {
   Palette rgb(PAL_RGB), bgr(PAL_BGR), indexed(PAL_INDEXED, kThreeColors);
   Palette rgb565(PAL_BITFIELDS, {}, 0xF800, 0x07E0, 0x001F);
-  Xlate bgrToRgb(bgr, rgb), rgbTo565(rgb, rgb565), indexedToRgb(indexed, rgb), trivial(rgb, rgb);
+  Xlate bgrToRgb(bgr, rgb), rgbToBgr(rgb, bgr), rgbTo565(rgb, rgb565), indexedToRgb(indexed, rgb), trivial(rgb, rgb);
+  Xlate bgrTo565(bgr, rgb565);
   const ULONG colours[] = {0x00FF00, 0x0000FF};
   XLATEOBJ* table = vdplatform::CreateTableXlate(colours, 2, nullptr, nullptr);
   ASSERT_NE(table, nullptr);
@@ -123,8 +124,10 @@ TEST(EngineXlate, RowTranslationMatchesPixelByPixel) {
     XLATEOBJ* pxlo;
     std::vector<ULONG> values;
   } cases[] = {
-      {"palettes, runs and a leading zero", bgrToRgb.pxlo, {0, 0, 0x123456, 0x123456, 0, 0xFFFFFF, 0xFFFFFF, 1}},
+      {"BGR to RGB, runs, a leading zero", bgrToRgb.pxlo, {0, 0, 0x123456, 0xFF123456, 0, 0xFFFFFF, 0xFFFFFF, 1}},
+      {"RGB to BGR, a high byte set", rgbToBgr.pxlo, {0xFF123456, 0x0000FF, 0x00FF00, 0xFF0000, 0}},
       {"to bit fields", rgbTo565.pxlo, {0x0000FF, 0x0000FF, 0x00FF00, 0, 0xFF0000}},
+      {"BGR to bit fields", bgrTo565.pxlo, {0x0000FF, 0x00FF00, 0xFF0000, 0x808080}},
       {"indexed source (table)", indexedToRgb.pxlo, {0, 1, 2, 2, 7}},
       {"explicit table, index past its end", table, {1, 0, 0, 2, 1}},
       {"trivial", trivial.pxlo, {5, 0x123456, 0}},
