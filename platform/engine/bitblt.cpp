@@ -2,6 +2,7 @@
 #include "platform/engine/bitblt.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -99,10 +100,23 @@ BOOL EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
     const ULONG valueMask = PixelValueMask(psoTrg->iBitmapFormat);
     // A plain copy writes the source as it is: no destination to read, no rop to apply.
     const bool plainCopy = !useMask && foreground == 0xCC;
+    // A plain copy between whole-byte pixels of one format, untranslated, moves the bytes as they are.
+    const int bits = BitsPerPixel(psoTrg->iBitmapFormat);
+    const bool byteCopy = plainCopy && !sameSurface && psoSrc->iBitmapFormat == psoTrg->iBitmapFormat &&
+                          bits % 8 == 0 && (pxlo == nullptr || (pxlo->flXlate & XO_TRIVIAL) != 0);
     std::vector<ULONG> row(static_cast<size_t>(width));
     for (const RECTL& r : ClipRectangles(pco, target)) {
       const LONG count = r.right - r.left;
       for (LONG y = r.top; y < r.bottom; ++y) {
+        if (byteCopy) {
+          const size_t pixelBytes = static_cast<size_t>(bits / 8);
+          std::memcpy(static_cast<BYTE*>(psoTrg->pvScan0) + static_cast<LONGLONG>(y) * psoTrg->lDelta +
+                          static_cast<size_t>(r.left) * pixelBytes,
+                      static_cast<const BYTE*>(psoSrc->pvScan0) + (y + srcDy) * psoSrc->lDelta +
+                          static_cast<size_t>(r.left + srcDx) * pixelBytes,
+                      static_cast<size_t>(count) * pixelBytes);
+          continue;
+        }
         const ULONG* s = useSource ? source(r.left, y, count) : nullptr;
         if (plainCopy) {
           for (LONG i = 0; i < count; ++i) row[i] = s[i] & valueMask;
