@@ -6,7 +6,7 @@
 // (TextOutW). Goals: photo page <= 0.6 of the reference, text page <= 0.15. The photo page's
 // peak memory growth (resident set) while it prints is measured too; goal <= 64 MB.
 //
-// Usage: print_bench [runs]
+// Usage: print_bench [runs] [photo|text]   (one page kind only, for profiling)
 #include <lcms2.h>
 #include <unistd.h>
 
@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/photo_like_page.h"
@@ -113,8 +114,19 @@ double Reference(const std::vector<uint8_t>& rgb, int width, int height) {
 struct Printed {
   double seconds = 0;
   size_t bytes = 0;
+  uint64_t streamHash = 0;
   long peakGrowthKb = 0;
 };
+
+// FNV-1a of the printer stream from the language switch on: the PJL header before it carries the
+// job's reception time, the rest must not change when the pipeline is made faster.
+uint64_t StreamHash(const std::vector<uint8_t>& bytes) {
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const size_t from = std::min(text.find("ENTER LANGUAGE"), text.size());
+  uint64_t hash = 1469598103934665603ull;
+  for (size_t i = from; i < bytes.size(); ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+  return hash;
+}
 
 // Prints one page drawn by `draw` on the printer in banding mode, A4, 600 dpi.
 template <typename Draw>
@@ -141,7 +153,10 @@ Printed PrintPage(const std::u16string& printer, const vdcore::DRIVER_DEVMODE& d
   DeleteDC(dc);
   printed.seconds = CpuSeconds() - start;
   printed.peakGrowthKb = StatusKb("VmHWM") - before;
-  printed.bytes = vdplatform::ReadJobBytes(static_cast<DWORD>(job)).value_or(std::vector<uint8_t>{}).size();
+  const std::vector<uint8_t> stream =
+      vdplatform::ReadJobBytes(static_cast<DWORD>(job)).value_or(std::vector<uint8_t>{});
+  printed.bytes = stream.size();
+  printed.streamHash = StreamHash(stream);
   if (!ok || printed.bytes == 0) {
     std::fprintf(stderr, "print_bench: the page did not print\n");
     std::exit(1);
@@ -153,6 +168,7 @@ Printed PrintPage(const std::u16string& printer, const vdcore::DRIVER_DEVMODE& d
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2;
+  const std::string only = argc > 2 ? argv[2] : "";
   // A root of our own with the built driver and one printer.
   const fs::path root = fs::temp_directory_path() / ("vdrx-print-bench-" + std::to_string(getpid()));
   fs::remove_all(root);
@@ -236,21 +252,33 @@ int main(int argc, char** argv) {
   double reference = 1e30, photoTime = 1e30, textTime = 1e30;
   long photoPeak = 0;
   size_t photoBytes = 0, textBytes = 0;
+  uint64_t photoHash = 0, textHash = 0;
   for (int run = 0; run < runs; ++run) {
     reference = std::min(reference, Reference(photo, width, height));
-    const Printed p = PrintPage(printer, dm, drawPhoto);
-    photoTime = std::min(photoTime, p.seconds);
-    photoPeak = std::max(photoPeak, p.peakGrowthKb);
-    photoBytes = p.bytes;
-    const Printed t = PrintPage(printer, dm, drawText);
-    textTime = std::min(textTime, t.seconds);
-    textBytes = t.bytes;
+    if (only != "text") {
+      const Printed p = PrintPage(printer, dm, drawPhoto);
+      photoTime = std::min(photoTime, p.seconds);
+      photoPeak = std::max(photoPeak, p.peakGrowthKb);
+      photoBytes = p.bytes;
+      photoHash = p.streamHash;
+    }
+    if (only != "photo") {
+      const Printed t = PrintPage(printer, dm, drawText);
+      textTime = std::min(textTime, t.seconds);
+      textBytes = t.bytes;
+      textHash = t.streamHash;
+    }
   }
   DeleteObject(font);
   std::printf("reference (LittleCMS + jbigkit, four planes): %.3f s\n", reference);
-  std::printf("photo page: %.3f s, %zu bytes, ratio %.2f (goal <= 0.60), peak memory growth %.1f MB (goal <= 64)\n",
-              photoTime, photoBytes, photoTime / reference, photoPeak / 1024.0);
-  std::printf("text page:  %.3f s, %zu bytes, ratio %.2f (goal <= 0.15)\n", textTime, textBytes, textTime / reference);
+  if (only != "text")
+    std::printf(
+        "photo page: %.3f s, %zu bytes (stream %016llx), ratio %.2f (goal <= 0.60), peak memory growth %.1f MB "
+        "(goal <= 64)\n",
+        photoTime, photoBytes, static_cast<unsigned long long>(photoHash), photoTime / reference, photoPeak / 1024.0);
+  if (only != "photo")
+    std::printf("text page:  %.3f s, %zu bytes (stream %016llx), ratio %.2f (goal <= 0.15)\n", textTime, textBytes,
+                static_cast<unsigned long long>(textHash), textTime / reference);
   vdcore::FreeDataCache();
   vdplatform::ResetMachine();
   fs::remove_all(root);

@@ -2,6 +2,9 @@
 #include "platform/engine/bitblt.h"
 
 #include <algorithm>
+#include <cstring>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/brush.h"
@@ -32,6 +35,21 @@ void LimitToSurface(RECTL& target, LONGLONG dx, LONGLONG dy, const SURFOBJ* othe
   }
 }
 
+// The two surfaces' bits lie in overlapping memory (one surface, or two views of the same bits).
+bool SharesBits(const SURFOBJ* a, const SURFOBJ* b) {
+  const auto span = [](const SURFOBJ* so) {
+    const auto first = reinterpret_cast<uintptr_t>(so->pvScan0);
+    const LONGLONG last = static_cast<LONGLONG>(so->sizlBitmap.cy - 1) * so->lDelta;
+    const uintptr_t low = last < 0 ? first - static_cast<uintptr_t>(-last) : first;
+    const uintptr_t high = (last < 0 ? first : first + static_cast<uintptr_t>(last)) +
+                           static_cast<uintptr_t>(so->lDelta < 0 ? -static_cast<LONGLONG>(so->lDelta) : so->lDelta);
+    return std::pair{low, high};
+  };
+  const auto [lowA, highA] = span(a);
+  const auto [lowB, highB] = span(b);
+  return lowA < highB && lowB < highA;
+}
+
 }  // namespace
 
 BOOL EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclTrg,
@@ -59,31 +77,62 @@ BOOL EngBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
 
   try {
     const LONG width = target.right - target.left, height = target.bottom - target.top;
-    // The source is read whole before anything is written, so overlapping copies on one surface
-    // see the original pixels.
-    std::vector<ULONG> source;
-    if (useSource) {
-      source.resize(static_cast<size_t>(width) * height);
+    // A copy within one surface reads its source whole before anything is written, so
+    // overlapping parts see the original pixels; from another surface rows are read as needed.
+    const bool sameSurface = useSource && SharesBits(psoSrc, psoTrg);
+    std::vector<ULONG> whole;
+    if (sameSurface) {
+      whole.resize(static_cast<size_t>(width) * height);
       for (LONG y = 0; y < height; ++y) {
-        for (LONG x = 0; x < width; ++x) {
-          source[static_cast<size_t>(y) * width + x] = XLATEOBJ_iXlate(
-              pxlo,
-              ReadPixel(psoSrc, static_cast<LONG>(target.left + x + srcDx), static_cast<LONG>(target.top + y + srcDy)));
-        }
+        ULONG* row = whole.data() + static_cast<size_t>(y) * width;
+        ReadRow(psoSrc, static_cast<LONG>(target.left + srcDx), static_cast<LONG>(target.top + y + srcDy), width, row);
+        vdplatform::XlateRow(pxlo, row, static_cast<size_t>(width));
       }
     }
+    std::vector<ULONG> sourceRow(useSource && !sameSurface ? static_cast<size_t>(width) : 0);
+    // The translated source pixels under target pixels (x, y) ... (x + count - 1, y).
+    const auto source = [&](LONG x, LONG y, LONG count) -> const ULONG* {
+      if (sameSurface) return whole.data() + static_cast<size_t>(y - target.top) * width + (x - target.left);
+      ReadRow(psoSrc, static_cast<LONG>(x + srcDx), static_cast<LONG>(y + srcDy), count, sourceRow.data());
+      vdplatform::XlateRow(pxlo, sourceRow.data(), static_cast<size_t>(count));
+      return sourceRow.data();
+    };
     const ULONG valueMask = PixelValueMask(psoTrg->iBitmapFormat);
+    // A plain copy writes the source as it is: no destination to read, no rop to apply.
+    const bool plainCopy = !useMask && foreground == 0xCC;
+    // A plain copy between whole-byte pixels of one format, untranslated, moves the bytes as they are.
+    const int bits = BitsPerPixel(psoTrg->iBitmapFormat);
+    const bool byteCopy = plainCopy && !sameSurface && psoSrc->iBitmapFormat == psoTrg->iBitmapFormat &&
+                          bits % 8 == 0 && (pxlo == nullptr || (pxlo->flXlate & XO_TRIVIAL) != 0);
+    std::vector<ULONG> row(static_cast<size_t>(width));
     for (const RECTL& r : ClipRectangles(pco, target)) {
+      const LONG count = r.right - r.left;
       for (LONG y = r.top; y < r.bottom; ++y) {
-        for (LONG x = r.left; x < r.right; ++x) {
-          ULONG rop3 = foreground;
-          if (useMask && !ReadPixel(psoMask, static_cast<LONG>(x + maskDx), static_cast<LONG>(y + maskDy))) {
-            rop3 = background;
-          }
-          const ULONG s = useSource ? source[static_cast<size_t>(y - target.top) * width + (x - target.left)] : 0;
-          const ULONG p = usePattern ? brush.At(x, y) : 0;
-          WritePixel(psoTrg, x, y, ApplyRop3(rop3, p, s, ReadPixel(psoTrg, x, y)) & valueMask);
+        if (byteCopy) {
+          const size_t pixelBytes = static_cast<size_t>(bits / 8);
+          std::memcpy(static_cast<BYTE*>(psoTrg->pvScan0) + static_cast<LONGLONG>(y) * psoTrg->lDelta +
+                          static_cast<size_t>(r.left) * pixelBytes,
+                      static_cast<const BYTE*>(psoSrc->pvScan0) + (y + srcDy) * psoSrc->lDelta +
+                          static_cast<size_t>(r.left + srcDx) * pixelBytes,
+                      static_cast<size_t>(count) * pixelBytes);
+          continue;
         }
+        const ULONG* s = useSource ? source(r.left, y, count) : nullptr;
+        if (plainCopy) {
+          for (LONG i = 0; i < count; ++i) row[i] = s[i] & valueMask;
+        } else {
+          ReadRow(psoTrg, r.left, y, count, row.data());
+          for (LONG i = 0; i < count; ++i) {
+            const LONG x = r.left + i;
+            ULONG rop3 = foreground;
+            if (useMask && !ReadPixel(psoMask, static_cast<LONG>(x + maskDx), static_cast<LONG>(y + maskDy))) {
+              rop3 = background;
+            }
+            const ULONG p = usePattern ? brush.At(x, y) : 0;
+            row[i] = ApplyRop3(rop3, p, s ? s[i] : 0, row[i]) & valueMask;
+          }
+        }
+        WriteRow(psoTrg, r.left, y, count, row.data());
       }
     }
     return TRUE;

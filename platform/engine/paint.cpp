@@ -26,10 +26,19 @@ void BrushPainter::Span(LONG y, LONG x0, LONG x1) {
   if (!valid_ || x1 <= x0) return;
   for (const RECTL& clip : clips_) {
     if (y < clip.top || y >= clip.bottom) continue;
-    const LONG from = std::max(x0, clip.left), to = std::min(x1, clip.right);
-    for (LONG x = from; x < to; ++x) {
-      const ULONG pattern = usesPattern_ ? brush_.At(x, y) : 0;
-      WritePixel(pso_, x, y, ApplyRop3(rop3_, pattern, 0, ReadPixel(pso_, x, y)) & valueMask_);
+    // Runs go a piece at a time through a row buffer; the destination is read only when the
+    // operation uses it (a solid brush copied over the surface does not).
+    const bool usesDestination = (((rop3_ >> 1) ^ rop3_) & 0x55) != 0;
+    constexpr LONG kPiece = 256;
+    ULONG row[kPiece];
+    for (LONG from = std::max(x0, clip.left), to = std::min(x1, clip.right); from < to; from += kPiece) {
+      const LONG count = std::min(kPiece, to - from);
+      if (usesDestination) ReadRow(pso_, from, y, count, row);
+      for (LONG i = 0; i < count; ++i) {
+        const ULONG pattern = usesPattern_ ? brush_.At(from + i, y) : 0;
+        row[i] = ApplyRop3(rop3_, pattern, 0, usesDestination ? row[i] : 0) & valueMask_;
+      }
+      WriteRow(pso_, from, y, count, row);
     }
   }
 }

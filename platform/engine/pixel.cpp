@@ -97,4 +97,42 @@ void WritePixel(SURFOBJ* pso, LONG x, LONG y, ULONG value) {
   }
 }
 
+void ReadRow(const SURFOBJ* pso, LONG x, LONG y, LONG count, ULONG* values) {
+  const BYTE* row = Row(pso, y);
+  switch (pso->iBitmapFormat) {
+    case BMF_8BPP:
+      for (LONG i = 0; i < count; ++i) values[i] = row[x + i];
+      break;
+    case BMF_24BPP: {
+      const BYTE* p = row + 3 * static_cast<ptrdiff_t>(x);
+      for (LONG i = 0; i < count; ++i, p += 3) values[i] = p[0] | (p[1] << 8) | (static_cast<ULONG>(p[2]) << 16);
+      break;
+    }
+    default:
+      for (LONG i = 0; i < count; ++i) values[i] = ReadPixel(pso, x + i, y);
+      break;
+  }
+}
+
+void WriteRow(SURFOBJ* pso, LONG x, LONG y, LONG count, const ULONG* values) {
+  BYTE* row = Row(pso, y);
+  switch (pso->iBitmapFormat) {
+    case BMF_8BPP:
+      for (LONG i = 0; i < count; ++i) row[x + i] = static_cast<BYTE>(values[i]);
+      break;
+    case BMF_24BPP: {
+      BYTE* p = row + 3 * static_cast<ptrdiff_t>(x);
+      for (LONG i = 0; i < count; ++i, p += 3) {
+        p[0] = static_cast<BYTE>(values[i]);
+        p[1] = static_cast<BYTE>(values[i] >> 8);
+        p[2] = static_cast<BYTE>(values[i] >> 16);
+      }
+      break;
+    }
+    default:
+      for (LONG i = 0; i < count; ++i) WritePixel(pso, x + i, y, values[i]);
+      break;
+  }
+}
+
 }  // namespace vdplatform::engine

@@ -21,4 +21,9 @@ VD_PLATFORM_API RECTL SurfaceBounds(const SURFOBJ* pso);
 VD_PLATFORM_API ULONG ReadPixel(const SURFOBJ* pso, LONG x, LONG y);
 VD_PLATFORM_API void WritePixel(SURFOBJ* pso, LONG x, LONG y, ULONG value);
 
+// A run of `count` pixels of row y from x on, as ReadPixel and WritePixel see them one by one,
+// with the format decided once a run. Callers guarantee the run lies inside the surface.
+VD_PLATFORM_API void ReadRow(const SURFOBJ* pso, LONG x, LONG y, LONG count, ULONG* values);
+VD_PLATFORM_API void WriteRow(SURFOBJ* pso, LONG x, LONG y, LONG count, const ULONG* values);
+
 }  // namespace vdplatform::engine

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "platform/base/machine.h"
 #include "platform/engine/device.h"
@@ -148,8 +149,12 @@ BOOL EngEraseSurface(SURFOBJ* pso, RECTL* prcl, ULONG iColor) {
   using namespace vdplatform::engine;
   if (vdplatform::SurfaceFromObject(pso) == nullptr || !IsDrawable(pso)) return FALSE;
   const RECTL area = Intersect(prcl ? Ordered(*prcl) : SurfaceBounds(pso), SurfaceBounds(pso));
-  for (LONG y = area.top; y < area.bottom; ++y) {
-    for (LONG x = area.left; x < area.right; ++x) WritePixel(pso, x, y, iColor);
+  if (IsEmpty(area)) return TRUE;
+  try {
+    const std::vector<ULONG> row(static_cast<size_t>(area.right - area.left), iColor);
+    for (LONG y = area.top; y < area.bottom; ++y) WriteRow(pso, area.left, y, area.right - area.left, row.data());
+  } catch (...) {
+    return FALSE;
   }
   return TRUE;
 }

@@ -101,6 +101,37 @@ void DeleteXlate(XLATEOBJ* pxlo) {
   if (xlate != nullptr && Xlates().Remove(xlate)) delete xlate;
 }
 
+void XlateRow(XLATEOBJ* pxlo, ULONG* values, size_t count) {
+  if (pxlo == nullptr || (pxlo->flXlate & XO_TRIVIAL)) return;
+  const EngineXlate* xlate = Xlates().Find(pxlo);
+  if (xlate == nullptr) return;
+  if (!xlate->table.empty()) {
+    const size_t size = xlate->table.size();
+    for (size_t i = 0; i < count; ++i) values[i] = values[i] < size ? xlate->table[values[i]] : 0;
+    return;
+  }
+  if (!xlate->source || !xlate->destination) return;
+  const auto byteOrder = [](ULONG mode) { return mode == PAL_RGB || mode == PAL_BGR; };
+  if (byteOrder(xlate->source->mode) && byteOrder(xlate->destination->mode)) {
+    // Between byte-order palettes red and blue change places when the orders differ.
+    const bool swap = xlate->source->mode != xlate->destination->mode;
+    for (size_t i = 0; i < count; ++i) {
+      const ULONG v = values[i];
+      values[i] = swap ? ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF) : v & 0xFFFFFF;
+    }
+    return;
+  }
+  // Neighbouring pixels often share a value: translate each run of equal values once.
+  ULONG last = 0, lastOut = PaletteValue(*xlate->destination, PaletteColor(*xlate->source, 0));
+  for (size_t i = 0; i < count; ++i) {
+    if (values[i] != last) {
+      last = values[i];
+      lastOut = PaletteValue(*xlate->destination, PaletteColor(*xlate->source, last));
+    }
+    values[i] = lastOut;
+  }
+}
+
 }  // namespace vdplatform
 
 ULONG XLATEOBJ_iXlate(XLATEOBJ* pxlo, ULONG iColor) {

@@ -3,6 +3,8 @@
 // table) or from an explicit table (for example a monochrome source shown in two colours).
 #pragma once
 
+#include <cstddef>
+
 #include "platform/engine/ddi_objects.h"
 
 namespace vdplatform {
@@ -13,6 +15,8 @@ VD_PLATFORM_API XLATEOBJ* CreateXlate(HPALETTE source, HPALETTE destination);
 // what XLATEOBJ_cGetPalette reports.
 VD_PLATFORM_API XLATEOBJ* CreateTableXlate(const ULONG* table, ULONG count, HPALETTE source, HPALETTE destination);
 VD_PLATFORM_API void DeleteXlate(XLATEOBJ* pxlo);
+// XLATEOBJ_iXlate over a run of values in place, the object looked up once a run.
+VD_PLATFORM_API void XlateRow(XLATEOBJ* pxlo, ULONG* values, size_t count);
 
 }  // namespace vdplatform
 

@@ -109,6 +109,40 @@ TEST(EngineXlate, TableTranslationMapsMonochromeToTwoColours) {
   vdplatform::DeleteXlate(pxlo);
 }
 
+// The row translation must give what the pixel translation gives, runs of equal values and a
+// leading zero included (the row form remembers the last value it translated).
+TEST(EngineXlate, RowTranslationMatchesPixelByPixel) {
+  Palette rgb(PAL_RGB), bgr(PAL_BGR), indexed(PAL_INDEXED, kThreeColors);
+  Palette rgb565(PAL_BITFIELDS, {}, 0xF800, 0x07E0, 0x001F);
+  Xlate bgrToRgb(bgr, rgb), rgbToBgr(rgb, bgr), rgbTo565(rgb, rgb565), indexedToRgb(indexed, rgb), trivial(rgb, rgb);
+  Xlate bgrTo565(bgr, rgb565);
+  const ULONG colours[] = {0x00FF00, 0x0000FF};
+  XLATEOBJ* table = vdplatform::CreateTableXlate(colours, 2, nullptr, nullptr);
+  ASSERT_NE(table, nullptr);
+  const struct {
+    const char* name;
+    XLATEOBJ* pxlo;
+    std::vector<ULONG> values;
+  } cases[] = {
+      {"BGR to RGB, runs, a leading zero", bgrToRgb.pxlo, {0, 0, 0x123456, 0xFF123456, 0, 0xFFFFFF, 0xFFFFFF, 1}},
+      {"RGB to BGR, a high byte set", rgbToBgr.pxlo, {0xFF123456, 0x0000FF, 0x00FF00, 0xFF0000, 0}},
+      {"to bit fields", rgbTo565.pxlo, {0x0000FF, 0x0000FF, 0x00FF00, 0, 0xFF0000}},
+      {"BGR to bit fields", bgrTo565.pxlo, {0x0000FF, 0x00FF00, 0xFF0000, 0x808080}},
+      {"indexed source (table)", indexedToRgb.pxlo, {0, 1, 2, 2, 7}},
+      {"explicit table, index past its end", table, {1, 0, 0, 2, 1}},
+      {"trivial", trivial.pxlo, {5, 0x123456, 0}},
+      {"none", nullptr, {5, 0x123456, 0}},
+  };
+  for (const auto& c : cases) {
+    std::vector<ULONG> row = c.values;
+    vdplatform::XlateRow(c.pxlo, row.data(), row.size());
+    for (size_t i = 0; i < row.size(); ++i) {
+      EXPECT_EQ(row[i], XLATEOBJ_iXlate(c.pxlo, c.values[i])) << c.name << ", value " << i;
+    }
+  }
+  vdplatform::DeleteXlate(table);
+}
+
 TEST(EnginePalette, BadPalettesAreRefused) {
   ULONG one = 0;
   EXPECT_EQ(EngCreatePalette(PAL_INDEXED, 0, &one, 0, 0, 0), nullptr);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/brush.h"
 #include "platform/engine/clip.h"
@@ -112,10 +113,11 @@ bool CopyBitmap(const SURFOBJ* source, XLATEOBJ* pxlo, ULONG deviceFormat, HPALE
   if (!out.bitmap.Create(source->sizlBitmap, convert ? deviceFormat : source->iBitmapFormat)) return false;
   SURFOBJ* copy = out.bitmap.so;
   if (convert) {
+    std::vector<ULONG> row(static_cast<size_t>(source->sizlBitmap.cx));
     for (LONG y = 0; y < source->sizlBitmap.cy; ++y) {
-      for (LONG x = 0; x < source->sizlBitmap.cx; ++x) {
-        engine::WritePixel(copy, x, y, XLATEOBJ_iXlate(pxlo, engine::ReadPixel(source, x, y)));
-      }
+      engine::ReadRow(source, 0, y, source->sizlBitmap.cx, row.data());
+      XlateRow(pxlo, row.data(), row.size());
+      engine::WriteRow(copy, 0, y, source->sizlBitmap.cx, row.data());
     }
     return true;
   }

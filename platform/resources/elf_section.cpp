@@ -57,9 +57,13 @@ std::optional<std::span<const BYTE>> FindElfSection(std::span<const BYTE> image,
 }
 
 std::optional<std::vector<BYTE>> ReadElfSection(const std::filesystem::path& file, std::string_view name) {
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
-  std::vector<BYTE> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The file is read in one piece: modules are loaded again with every document.
+  const std::streamoff size = in.tellg();
+  if (size < 0 || !in.seekg(0)) return std::nullopt;
+  std::vector<BYTE> image(static_cast<size_t>(size));
+  if (!in.read(reinterpret_cast<char*>(image.data()), size)) return std::nullopt;
   auto section = FindElfSection(image, name);
   if (!section) return std::nullopt;
   return std::vector<BYTE>(section->begin(), section->end());
