@@ -62,8 +62,9 @@ bool StartPageData(PDEV& pdev) {
   return ok;
 }
 
-// N-up: the band's lines go straight into the sheet's whole-page planes, at the place its
-// rectangle on the logical page maps to in the page's cell; the sheet is sent once it is full.
+// A sheet composed in the planes (N-up, or a page the renderer reduces): the band's lines go
+// straight into the sheet's whole-page planes, at the place its rectangle on the logical page
+// maps to in the page's cell or on the sheet; the sheet is sent once it is full.
 bool ConvertBandIntoSheet(PDEV& pdev, const BandLines& band, const RECTL& part) {
   const BandWalk& walk = pdev.bandWalk;
   const RECTL logical = {walk.origin.x + part.left, walk.origin.y + part.top, walk.origin.x + part.right,
@@ -109,7 +110,7 @@ bool EmitBand(PDEV& pdev) {
   BandWalk& walk = pdev.bandWalk;
   if (walk.step == 0) return true;
   if (pdev.pBandBits == nullptr || pdev.color.hTransformA == nullptr) return false;
-  const bool nup = NupActive(pdev);
+  const bool nup = ComposesSheetInPlanes(pdev);
   bool ok = true;
   if (walk.progress == 0 && !nup) ok = StartPageData(pdev);
 
@@ -158,7 +159,7 @@ bool FlushAtPageEnd(PDEV& pdev) {
 // nothing yet (its first band, or a logical page of an N-up sheet) is dropped without a byte,
 // since an end of page outside a page would break the stream.
 void CancelPage(PDEV& pdev) {
-  if (NupActive(pdev)) {
+  if (ComposesSheetInPlanes(pdev)) {
     DiscardSheet(pdev);
   } else if (pdev.bandWalk.progress > 0) {
     DiscardPage(pdev);
@@ -204,13 +205,15 @@ BOOL DrvNextBand(SURFOBJ* pso, POINTL* pptl) {
 }
 
 BOOL SendBandedPage(PDEV& pdev, SURFOBJ* pso) {
-  if (NupActive(pdev)) {
-    // The logical page is in its cell already; the sheet goes when it is full.
+  if (ComposesSheetInPlanes(pdev)) {
+    // The logical page is in its cell (or reduced on its sheet) already; the sheet goes when it
+    // is full.
     bool ok = EmitBand(pdev);
     pdev.bandWalk.step = 0;
     EngEraseSurface(BandSurface(pdev, pso), nullptr, 0xFFFFFF);
     const vdcore::DEVMODE_PRIVATE& priv = pdev.dm.dmPrivate;
-    if (pdev.dwNupIndex < static_cast<DWORD>(priv.dwNupColumns * priv.dwNupRows)) return ok ? TRUE : FALSE;
+    if (NupActive(pdev) && pdev.dwNupIndex < static_cast<DWORD>(priv.dwNupColumns * priv.dwNupRows))
+      return ok ? TRUE : FALSE;
     if (IsDuplexJob(pdev) && pdev.dwDuplexSide == 0) NextSheetSide(pdev);
     if (EngCheckAbort(pso)) {
       DiscardSheet(pdev);
