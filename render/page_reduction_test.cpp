@@ -40,11 +40,12 @@ class PageReductionTest : public RendererTest {
 
   // What the application saw and where the black ink of one printed page lies.
   struct Printed {
-    int logPixels = 0, horzRes = 0;
+    int logPixels = 0, horzRes = 0, vertRes = 0;
     RECT ink{0, 0, 0, 0};  // bounds of the inked pixels of the black plane (raster coordinates)
   };
 
-  // One page at 300 dpi with a black box from 1 to 2 inches, as the application measures inches.
+  // One page at 300 dpi with two black boxes: one from 1 to 2 inches, as the application
+  // measures inches, and one between 5/8 and 3/4 of the page the application is given.
   Printed PrintBox(SHORT scale, bool driverReduces, bool banding) {
     Printed out;
     vdcore::DRIVER_DEVMODE dm = DefaultDevmode();
@@ -63,14 +64,17 @@ class PageReductionTest : public RendererTest {
     if (dc == nullptr) return out;
     out.logPixels = GetDeviceCaps(dc, LOGPIXELSX);
     out.horzRes = GetDeviceCaps(dc, HORZRES);
+    out.vertRes = GetDeviceCaps(dc, VERTRES);
     DOCINFOW info{sizeof(DOCINFOW), reinterpret_cast<LPCWSTR>(u"reduced"), nullptr, nullptr, 0};
     const int job = StartDocW(dc, &info);
     EXPECT_GT(job, 0);
     EXPECT_GT(StartPage(dc), 0);
     const LONG inch = out.logPixels;
     const RECT box{inch, inch, 2 * inch, 2 * inch};
+    const RECT far{out.horzRes * 5 / 8, out.vertRes * 5 / 8, out.horzRes * 3 / 4, out.vertRes * 3 / 4};
     HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
     FillRect(dc, &box, black);
+    FillRect(dc, &far, black);
     DeleteObject(black);
     EXPECT_GT(EndPage(dc), 0);
     EXPECT_GT(EndDoc(dc), 0);
@@ -83,7 +87,7 @@ class PageReductionTest : public RendererTest {
     const PlaneRecord& plane = record.pages[0].planes.back();  // black is the last plane
     const std::vector<uint8_t> bits = PlaneBits(plane).value_or(std::vector<uint8_t>{});
     const size_t rowBytes = plane.width / 8;
-    RECT ink{LONG(plane.width), LONG(plane.height), -1, -1};
+    RECT ink{LONG(plane.width), LONG(plane.height), -1, -1};  // the union of both boxes
     for (size_t y = 0; y < plane.height; ++y) {
       for (size_t x = 0; x < plane.width; ++x) {
         const size_t at = y * rowBytes + x / 8;
@@ -113,15 +117,17 @@ TEST_F(PageReductionTest, AReducedPagePrintsLikeTheEngineReductionInBothSurfaceM
     const Printed engine = PrintBox(50, false, banding);
     const Printed renderer = PrintBox(50, true, banding);
     // The engine's reduction: the application sees half the resolution, and its inch box is
-    // half an inch on paper.
+    // half an inch on paper; the far box ends at 3/4 of the page it was given.
     EXPECT_EQ(engine.logPixels, 150);
     ASSERT_GT(engine.ink.right, engine.ink.left);
-    EXPECT_NEAR(engine.ink.right - engine.ink.left, 150, 2);
-    EXPECT_NEAR(engine.ink.bottom - engine.ink.top, 150, 2);
-    // With the renderer reducing (banding) the application draws at full resolution; either way
-    // the box lands where the engine's reduction puts it.
+    EXPECT_EQ(engine.ink.left, 150);
+    EXPECT_NEAR(engine.ink.right, engine.horzRes * 3 / 4, 1);
+    EXPECT_NEAR(engine.ink.bottom, engine.vertRes * 3 / 4, 1);
+    // With the renderer reducing (banding) the application draws at full resolution on a page
+    // twice as large; either way both boxes land where the engine's reduction puts them.
     EXPECT_EQ(renderer.logPixels, banding ? 300 : 150);
-    EXPECT_EQ(renderer.horzRes, engine.horzRes);
+    EXPECT_NEAR(renderer.horzRes, banding ? 2 * engine.horzRes : engine.horzRes, 1);
+    EXPECT_NEAR(renderer.vertRes, banding ? 2 * engine.vertRes : engine.vertRes, 1);
     ASSERT_GT(renderer.ink.right, renderer.ink.left);
     ExpectSameBox(renderer.ink, engine.ink, 3);
   }
@@ -133,8 +139,9 @@ TEST_F(PageReductionTest, AFullSizePageIsLeftAsItIs) {
     SCOPED_TRACE(banding ? "banding" : "direct");
     const Printed off = PrintBox(100, false, banding), on = PrintBox(100, true, banding);
     EXPECT_EQ(on.logPixels, 300);
+    EXPECT_EQ(on.horzRes, off.horzRes);
     ASSERT_GT(on.ink.right, on.ink.left);
-    EXPECT_NEAR(on.ink.right - on.ink.left, 300, 2);
+    EXPECT_EQ(on.ink.left, 300);
     ExpectSameBox(on.ink, off.ink, 0);
   }
 }
