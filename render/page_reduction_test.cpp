@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/gdi/blit.h"
@@ -112,24 +113,27 @@ void ExpectSameBox(const RECT& a, const RECT& b, LONG tolerance) {
 
 TEST_F(PageReductionTest, AReducedPagePrintsLikeTheEngineReductionInBothSurfaceModes) {
   OpenPrinter(models_.front());
-  for (bool banding : {false, true}) {
-    SCOPED_TRACE(banding ? "banding" : "direct");
-    const Printed engine = PrintBox(50, false, banding);
-    const Printed renderer = PrintBox(50, true, banding);
-    // The engine's reduction: the application sees half the resolution, and its inch box is
-    // half an inch on paper; the far box ends at 3/4 of the page it was given.
-    EXPECT_EQ(engine.logPixels, 150);
-    ASSERT_GT(engine.ink.right, engine.ink.left);
-    EXPECT_EQ(engine.ink.left, 150);
-    EXPECT_NEAR(engine.ink.right, engine.horzRes * 3 / 4, 1);
-    EXPECT_NEAR(engine.ink.bottom, engine.vertRes * 3 / 4, 1);
-    // With the renderer reducing (banding) the application draws at full resolution on a page
-    // twice as large; either way both boxes land where the engine's reduction puts them.
-    EXPECT_EQ(renderer.logPixels, banding ? 300 : 150);
-    EXPECT_NEAR(renderer.horzRes, banding ? 2 * engine.horzRes : engine.horzRes, 1);
-    EXPECT_NEAR(renderer.vertRes, banding ? 2 * engine.vertRes : engine.vertRes, 1);
-    ASSERT_GT(renderer.ink.right, renderer.ink.left);
-    ExpectSameBox(renderer.ink, engine.ink, 3);
+  for (SHORT scale : {50, 70}) {
+    for (bool banding : {false, true}) {
+      SCOPED_TRACE(std::to_string(scale) + (banding ? " % banding" : " % direct"));
+      const Printed engine = PrintBox(scale, false, banding);
+      const Printed renderer = PrintBox(scale, true, banding);
+      // The engine's reduction: the application sees the resolution reduced, and its inch box
+      // is reduced on paper; the far box ends at 3/4 of the page it was given.
+      EXPECT_NEAR(engine.logPixels, 3 * scale, 1);
+      ASSERT_GT(engine.ink.right, engine.ink.left);
+      EXPECT_EQ(engine.ink.left, engine.logPixels);
+      EXPECT_NEAR(engine.ink.right, engine.horzRes * 3 / 4, 1);
+      EXPECT_NEAR(engine.ink.bottom, engine.vertRes * 3 / 4, 1);
+      // With the renderer reducing (banding) the application draws at full resolution on a page
+      // enlarged by as much; either way both boxes land where the engine's reduction puts them.
+      EXPECT_EQ(renderer.logPixels, banding ? 300 : engine.logPixels);
+      const int enlarge = banding ? 100 : scale;
+      EXPECT_NEAR(renderer.horzRes, engine.horzRes * enlarge / scale, 2);
+      EXPECT_NEAR(renderer.vertRes, engine.vertRes * enlarge / scale, 2);
+      ASSERT_GT(renderer.ink.right, renderer.ink.left);
+      ExpectSameBox(renderer.ink, engine.ink, 3);
+    }
   }
 }
 
