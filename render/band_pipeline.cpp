@@ -2,11 +2,13 @@
 #include "render/band_pipeline.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/engine/device.h"
 #include "platform/engine/surface.h"
 #include "platform/kernel/memory.h"
 #include "render/band_convert.h"
+#include "render/band_reduce.h"
 #include "render/band_walk.h"
 #include "render/color_binding.h"
 #include "render/hooks.h"
@@ -62,8 +64,9 @@ bool StartPageData(PDEV& pdev) {
   return ok;
 }
 
-// N-up: the band's lines go straight into the sheet's whole-page planes, at the place its
-// rectangle on the logical page maps to in the page's cell; the sheet is sent once it is full.
+// A sheet composed in the planes (N-up, or a page the renderer reduces): the band's lines go
+// straight into the sheet's whole-page planes, at the place its rectangle on the logical page
+// maps to in the page's cell or on the sheet; the sheet is sent once it is full.
 bool ConvertBandIntoSheet(PDEV& pdev, const BandLines& band, const RECTL& part) {
   const BandWalk& walk = pdev.bandWalk;
   const RECTL logical = {walk.origin.x + part.left, walk.origin.y + part.top, walk.origin.x + part.right,
@@ -81,11 +84,22 @@ bool ConvertBandIntoSheet(PDEV& pdev, const BandLines& band, const RECTL& part) 
   PlaneSet planes = {pdev.cxRaster, lines, pdev.cbRasterLine, color ? 4 : 1, 1, {}};
   for (int k = 0; k < PLANE_COUNT; ++k) planes.plane[k] = color ? pdev.pPagePlane[k] : black;
 
+  // A reduced page is averaged down to its place first: the colour module's stretch samples
+  // rows and columns, and thin lines and fine patterns would fall between them.
+  BandLines source = band;
+  std::vector<BYTE> reduced;
+  const LONG toWidth = to.right - to.left, toLines = (to.bottom - to.top) / (Is600x1200(pdev) ? 2 : 1);
+  if (pdev.wZoom != 0 && pdev.wZoom != 1000 && (toWidth < band.width || toLines < band.lines) && toWidth > 0 &&
+      toLines > 0) {
+    if (!ReduceBandLines(band.bits, band.width, band.rowBytes, band.lines, toWidth, toLines, &reduced)) return false;
+    source = {reduced.data(), toWidth, ReducedRowBytes(toWidth), toLines};
+  }
+
   BITMAPINFOHEADER header = {};
   header.biSize = sizeof header;
-  const bool strideIsWholePixels = band.rowBytes % 3 == 0 && band.rowBytes / 3 >= band.width;
-  header.biWidth = strideIsWholePixels ? band.rowBytes / 3 : band.width;
-  header.biHeight = -band.lines;
+  const bool strideIsWholePixels = source.rowBytes % 3 == 0 && source.rowBytes / 3 >= source.width;
+  header.biWidth = strideIsWholePixels ? source.rowBytes / 3 : source.width;
+  header.biHeight = -source.lines;
   header.biPlanes = 1;
   header.biBitCount = 24;
   header.biCompression = 0x10000;  // R, G, B byte order
@@ -93,9 +107,9 @@ bool ConvertBandIntoSheet(PDEV& pdev, const BandLines& band, const RECTL& part) 
   // to the sheet across bands and cells.
   ScreenSet screens = pdev.screens[color ? SCREEN_COLOR : SCREEN_MONO];
   SetScreenPhase(screens, clip.left, clip.top);
-  const RECTL from = {0, 0, band.width, band.lines};
+  const RECTL from = {0, 0, source.width, source.lines};
   const DWORD used =
-      ScreenBitmapIntoPlanes(pdev, pdev.color.hTransformA, band.bits, reinterpret_cast<const BITMAPINFO*>(&header),
+      ScreenBitmapIntoPlanes(pdev, pdev.color.hTransformA, source.bits, reinterpret_cast<const BITMAPINFO*>(&header),
                              from, to, planes, clip, screens);
   if (used == 0) return false;
   pdev.dwColorUsed |= used & 0x1E;
@@ -109,7 +123,7 @@ bool EmitBand(PDEV& pdev) {
   BandWalk& walk = pdev.bandWalk;
   if (walk.step == 0) return true;
   if (pdev.pBandBits == nullptr || pdev.color.hTransformA == nullptr) return false;
-  const bool nup = NupActive(pdev);
+  const bool nup = ComposesSheetInPlanes(pdev);
   bool ok = true;
   if (walk.progress == 0 && !nup) ok = StartPageData(pdev);
 
@@ -158,7 +172,7 @@ bool FlushAtPageEnd(PDEV& pdev) {
 // nothing yet (its first band, or a logical page of an N-up sheet) is dropped without a byte,
 // since an end of page outside a page would break the stream.
 void CancelPage(PDEV& pdev) {
-  if (NupActive(pdev)) {
+  if (ComposesSheetInPlanes(pdev)) {
     DiscardSheet(pdev);
   } else if (pdev.bandWalk.progress > 0) {
     DiscardPage(pdev);
@@ -204,13 +218,15 @@ BOOL DrvNextBand(SURFOBJ* pso, POINTL* pptl) {
 }
 
 BOOL SendBandedPage(PDEV& pdev, SURFOBJ* pso) {
-  if (NupActive(pdev)) {
-    // The logical page is in its cell already; the sheet goes when it is full.
+  if (ComposesSheetInPlanes(pdev)) {
+    // The logical page is in its cell (or reduced on its sheet) already; the sheet goes when it
+    // is full.
     bool ok = EmitBand(pdev);
     pdev.bandWalk.step = 0;
     EngEraseSurface(BandSurface(pdev, pso), nullptr, 0xFFFFFF);
     const vdcore::DEVMODE_PRIVATE& priv = pdev.dm.dmPrivate;
-    if (pdev.dwNupIndex < static_cast<DWORD>(priv.dwNupColumns * priv.dwNupRows)) return ok ? TRUE : FALSE;
+    if (NupActive(pdev) && pdev.dwNupIndex < static_cast<DWORD>(priv.dwNupColumns * priv.dwNupRows))
+      return ok ? TRUE : FALSE;
     if (IsDuplexJob(pdev) && pdev.dwDuplexSide == 0) NextSheetSide(pdev);
     if (EngCheckAbort(pso)) {
       DiscardSheet(pdev);

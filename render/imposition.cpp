@@ -10,6 +10,23 @@
 namespace vdrender {
 namespace {
 
+LONGLONG Zoom(const PDEV& pdev) { return pdev.wZoom == 0 ? 1000 : pdev.wZoom; }
+
+// v x zoom / 1000 and its inverse, rounded down and up (64 bits: no overflow at any page size).
+LONGLONG FloorDiv(LONGLONG a, LONGLONG b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
+
+// A single page the renderer reduces is drawn by GDI enlarged by 1000 / zoom (rounded up), so
+// that, reduced as its bands are converted, it covers the page the engine's reduction gives;
+// the application then lays out the page it would have had without the renderer's help.
+LONG EnlargedByZoom(LONG v, LONGLONG z) { return static_cast<LONG>((static_cast<LONGLONG>(v) * 1000 + z - 1) / z); }
+
+// The single logical page's extent on the sheet: the page GDI draws, reduced by zoom.
+SIZEL PageOnSheet(const PDEV& pdev) {
+  const LONGLONG z = Zoom(pdev);
+  return SIZEL{static_cast<LONG>(FloorDiv(static_cast<LONGLONG>(pdev.cxLogical) * z, 1000)),
+               static_cast<LONG>(FloorDiv(static_cast<LONGLONG>(pdev.cyLogical) * z, 1000))};
+}
+
 constexpr DWORD kFinishingBooklet = 1;
 constexpr DWORD kFinishingPoster = 2;
 constexpr DWORD kBookletTwoUp = 0x20;
@@ -193,6 +210,15 @@ bool ComputeLogicalPage(PDEV& pdev, GDIINFO* gdi) {
     H = fitted.cy;
   }
   if (W <= 0 || H <= 0) return false;
+  // LogPixels keeps the page's own resolution; every size GDI lays the page out by grows.
+  const LONG logPixels = static_cast<LONG>(static_cast<int64_t>(W) * scale * 254 / paper.widthHundredths / 10);
+  const LONGLONG z = Zoom(pdev);
+  if (!NupActive(pdev) && z != 1000) {
+    W = EnlargedByZoom(W, z);
+    H = EnlargedByZoom(H, z);
+    horzSize = EnlargedByZoom(horzSize, z);
+    vertSize = EnlargedByZoom(vertSize, z);
+  }
   pdev.cxLogical = pdev.cxSurface = W;
   pdev.cyLogical = pdev.cySurface = H;
   if (gdi != nullptr) {
@@ -200,8 +226,7 @@ bool ComputeLogicalPage(PDEV& pdev, GDIINFO* gdi) {
     gdi->ulVertRes = static_cast<ULONG>(H);
     gdi->ulHorzSize = static_cast<ULONG>(horzSize);
     gdi->ulVertSize = static_cast<ULONG>(vertSize);
-    gdi->ulLogPixelsX = gdi->ulLogPixelsY =
-        static_cast<ULONG>(static_cast<int64_t>(W) * scale * 254 / paper.widthHundredths / 10);
+    gdi->ulLogPixelsX = gdi->ulLogPixelsY = static_cast<ULONG>(logPixels);
     gdi->ptlPhysOffset = {static_cast<LONG>(static_cast<int64_t>(H) * paper.marginX / l),
                           static_cast<LONG>(static_cast<int64_t>(H) * paper.marginY / l)};
     gdi->szlPhysSize = {static_cast<LONG>(static_cast<int64_t>(H) * paper.fullWidth / l),
@@ -227,9 +252,12 @@ LONG BindingMarginWidth(const PDEV& pdev) {
 
 SIZEL NupGrid(const PDEV& pdev) {
   // The logical page lies turned on the sheet when bLandscape.
+  if (!NupActive(pdev)) {
+    const SIZEL page = PageOnSheet(pdev);
+    return pdev.bLandscape ? SIZEL{page.cy, page.cx} : page;
+  }
   const LONG alongX = pdev.bLandscape ? pdev.cyLogical : pdev.cxLogical;
   const LONG alongY = pdev.bLandscape ? pdev.cxLogical : pdev.cyLogical;
-  if (!NupActive(pdev)) return {alongX, alongY};
   return {alongX * Columns(pdev), alongY * Rows(pdev)};
 }
 
@@ -485,8 +513,9 @@ RECTL Map(const PDEV& pdev, const RECTL& rect, bool clamp) {
     D = pdev.layout.cxLayout / Columns(pdev);
     E = pdev.layout.cyLayout / Rows(pdev);
   } else {
-    D = pdev.bLandscape ? pdev.cyLogical : pdev.cxLogical;
-    E = pdev.bLandscape ? pdev.cxLogical : pdev.cyLogical;
+    const SIZEL page = PageOnSheet(pdev);
+    D = pdev.bLandscape ? page.cy : page.cx;
+    E = pdev.bLandscape ? page.cx : page.cy;
   }
   const LONG l = rect.left, t = rect.top, r = rect.right, b = rect.bottom;
   RECTL out = rect;
@@ -519,19 +548,10 @@ RECTL MapRect(const PDEV& pdev, const RECTL& rect) { return Map(pdev, rect, true
 RECTL MapRectNoClamp(const PDEV& pdev, const RECTL& rect) { return Map(pdev, rect, false); }
 
 SIZEL LogicalFrame(const PDEV& pdev) {
-  if (!NupActive(pdev)) return SIZEL{pdev.cxLogical, pdev.cyLogical};
+  if (!NupActive(pdev)) return PageOnSheet(pdev);
   const LONG cellWidth = pdev.layout.cxLayout / Columns(pdev), cellHeight = pdev.layout.cyLayout / Rows(pdev);
   return pdev.bLandscape ? SIZEL{cellHeight, cellWidth} : SIZEL{cellWidth, cellHeight};
 }
-
-namespace {
-
-LONGLONG Zoom(const PDEV& pdev) { return pdev.wZoom == 0 ? 1000 : pdev.wZoom; }
-
-// v x zoom / 1000 and its inverse, rounded down and up (64 bits: no overflow at any page size).
-LONGLONG FloorDiv(LONGLONG a, LONGLONG b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
-
-}  // namespace
 
 RECTL ZoomedRect(const PDEV& pdev, const RECTL& rect) {
   const LONGLONG z = Zoom(pdev);

@@ -19,7 +19,8 @@ PaperGeometry PaperFromRecord(const vdcore::PAPER_RECORD& record, SHORT code, SH
 // Output and document paper, cxPage/cyPage, bLandscape, dwNupState, the initial page flip.
 bool ComputePageGeometry(PDEV& pdev, PaperLookup lookup, void* context);
 // cxLogical/cyLogical (and cxSurface/cySurface) and the size members of GDIINFO; false when a
-// divisor the page needs is zero.
+// divisor the page needs is zero. A single page the renderer reduces by `wZoom` is laid out
+// enlarged by 1000 / `wZoom` at the page's own resolution.
 bool ComputeLogicalPage(PDEV& pdev, GDIINFO* gdi);
 
 // The binding edge (0 none, 1..4) and margin width in pixels of the current settings.
@@ -58,7 +59,7 @@ RECTL MapRect(const PDEV& pdev, const RECTL& rect);
 RECTL MapRectNoClamp(const PDEV& pdev, const RECTL& rect);
 
 // The logical page's frame in logical-page axes: the N-up cell (turned back for a landscape
-// logical page) or the logical page itself.
+// logical page) or the single page as it lands on the sheet (reduced by `wZoom`).
 SIZEL LogicalFrame(const PDEV& pdev);
 // A logical-page rectangle reduced by `wZoom` (per mille) towards the frame's origin, edges
 // rounded down: where GDI's full-size drawing lands once the page is reduced.

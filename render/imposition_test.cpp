@@ -451,8 +451,9 @@ TEST(WindowClip, ZoomedFramePullsInTheSidesThatStickOut) {
     bool draws;
     RECTL expected;
   };
-  // One page: the frame is the logical page, 1000 x 2000. 4-up on a 2000 x 4000 layout: the
-  // cell is 1000 x 2000 too. Halved (500 per mille), the frame reaches 2001 x 4001 logical pixels.
+  // One page: the frame is the page on the sheet, 1000 x 2000 (GDI draws it enlarged by 1000 /
+  // zoom, rounded up). 4-up on a 2000 x 4000 layout: the cell is 1000 x 2000 too. Halved (500
+  // per mille), the frame reaches 2001 x 4001 logical pixels.
   const Case kCases[] = {
       {"inside stays", false, 1000, {10, 20, 300, 400}, true, {10, 20, 300, 400}},
       {"every side sticks out", false, 1000, {-50, -60, 1200, 2300}, true, {0, 0, 1000, 2000}},
@@ -480,8 +481,9 @@ TEST(WindowClip, ZoomedFramePullsInTheSidesThatStickOut) {
     PDEV pdev{};
     pdev.wResolution = 600;
     pdev.wZoom = c.zoom;
-    pdev.cxLogical = 1000;
-    pdev.cyLogical = 2000;
+    const auto enlarged = [&](LONG v) { return c.fourUp ? v : (v * 1000 + c.zoom - 1) / c.zoom; };
+    pdev.cxLogical = enlarged(1000);
+    pdev.cyLogical = enlarged(2000);
     if (c.fourUp) {
       pdev.dwNupState = NUP_ACTIVE;
       pdev.dm.dmPrivate.dwNupColumns = pdev.dm.dmPrivate.dwNupRows = 2;

@@ -65,6 +65,13 @@ LONG PlaneLines(const PDEV& pdev) { return Is600x1200(pdev) ? pdev.cyPage * 2 : 
 
 bool IsColorJob(const PDEV& pdev) { return pdev.dm.dmPrivate.wColorPrint == 1; }
 
-bool IsBandingMode(const PDEV& pdev) { return (pdev.dm.dmPrivate.wBlackFinish & 0x100) != 0; }
+bool IsBandingDevmode(const vdcore::DRIVER_DEVMODE& dm) { return (dm.dmPrivate.wBlackFinish & 0x100) != 0; }
+
+bool IsBandingMode(const PDEV& pdev) { return IsBandingDevmode(pdev.dm); }
+
+bool ComposesSheetInPlanes(const PDEV& pdev) {
+  if (!IsBandingMode(pdev)) return false;
+  return (pdev.dwNupState & NUP_ACTIVE) != 0 || (pdev.wZoom != 0 && pdev.wZoom != 1000);
+}
 
 }  // namespace vdrender

@@ -293,5 +293,9 @@ LONG RasterHeight(LONG cyPage, bool lines1200);  // rounded up to 256, then doub
 LONG PlaneLines(const PDEV& pdev);               // cyPage, doubled in 600 x 1200
 bool IsColorJob(const PDEV& pdev);               // wColorPrint 1
 bool IsBandingMode(const PDEV& pdev);            // wBlackFinish bit 8
+bool IsBandingDevmode(const vdcore::DRIVER_DEVMODE& dm);
+// GDI banding composes the sheet in the page planes rather than streaming bands into blocks:
+// N-up sheets and pages the renderer reduces by `wZoom`.
+bool ComposesSheetInPlanes(const PDEV& pdev);
 
 }  // namespace vdrender

@@ -59,9 +59,11 @@ void NormaliseDevmode(vdcore::DRIVER_DEVMODE& dm, SHORT resolution, WORD* zoom) 
   // 5. Fit-to-page on a user size: the driver's own user-size codes.
   if ((priv.dwFitPageFlags & 1) && IsUserSizeCode(static_cast<LONG>(priv.dwFitPaperSize)))
     priv.dwFitPaperSize = (priv.dwFitPageFlags & 0x10) ? kUserDefinedPaper : kFreeSizePaper;
-  // 6. A reduction the drawing hooks apply instead of the engine.
+  // 6. A reduction the renderer applies instead of the engine: GDI then draws the page at full
+  // size and the bands are reduced as they are converted. Direct rendering draws every call
+  // straight into the page planes and keeps the engine's reduction.
   *zoom = 1000;
-  if (priv.wColorOption4 != 0 && pub.dmScale > 0 && pub.dmScale < 100) {
+  if (priv.wColorOption4 != 0 && pub.dmScale > 0 && pub.dmScale < 100 && IsBandingDevmode(dm)) {
     *zoom = static_cast<WORD>(pub.dmScale * 10);
     pub.dmScale = 100;
   }

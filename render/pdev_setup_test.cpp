@@ -131,14 +131,25 @@ TEST(Normalisation, Rows) {
          dm.dmPrivate.dwFitPaperSize = 275;
        },
        [](const auto& dm, WORD) { EXPECT_EQ(dm.dmPrivate.dwFitPaperSize, 275u); }},
-      {"reduction drawn by the hooks",
+      {"reduction drawn by the renderer in GDI banding",
        [](auto& dm) {
          dm.dmPrivate.wColorOption4 = 1;
+         dm.dmPrivate.wBlackFinish |= 0x100;
          dm.dmPublic.dmScale = 70;
        },
        [](const auto& dm, WORD zoom) {
          EXPECT_EQ(zoom, 700);
          EXPECT_EQ(dm.dmPublic.dmScale, 100);
+       }},
+      {"reduction left to the engine in direct rendering",
+       [](auto& dm) {
+         dm.dmPrivate.wColorOption4 = 1;
+         dm.dmPrivate.wBlackFinish &= ~0x100;
+         dm.dmPublic.dmScale = 70;
+       },
+       [](const auto& dm, WORD zoom) {
+         EXPECT_EQ(zoom, 1000);
+         EXPECT_EQ(dm.dmPublic.dmScale, 70);
        }},
       {"reduction left to the engine without the switch", [](auto& dm) { dm.dmPublic.dmScale = 70; },
        [](const auto& dm, WORD zoom) {

@@ -116,14 +116,14 @@ HSURF EnableDirect(PDEV& pdev) {
 }
 
 HSURF EnableBanding(PDEV& pdev) {
-  const bool nup = (pdev.dwNupState & NUP_ACTIVE) != 0;
-  if (nup && !AllocatePagePlanes(pdev)) return nullptr;
+  const bool composed = ComposesSheetInPlanes(pdev);
+  if (composed && !AllocatePagePlanes(pdev)) return nullptr;
   bool ownBits = false;
   if (pdev.pBandBits == nullptr) {
     const BandLayout band =
         SizeBands(pdev.cxLogical, pdev.cyLogical, BandWalkHeight(pdev), pdev.bLandscape != 0, GlobalBand, nullptr);
     if (band.bits == nullptr) {
-      if (nup) FreePagePlanes(pdev);
+      if (composed) FreePagePlanes(pdev);
       return nullptr;
     }
     pdev.pBandBits = band.bits;
@@ -139,7 +139,7 @@ HSURF EnableBanding(PDEV& pdev) {
       GlobalFree(pdev.pBandBits);
       pdev.pBandBits = nullptr;
     }
-    if (nup) FreePagePlanes(pdev);
+    if (composed) FreePagePlanes(pdev);
     return static_cast<HSURF>(nullptr);
   };
   HSURF surface = reinterpret_cast<HSURF>(
