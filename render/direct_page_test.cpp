@@ -59,13 +59,7 @@ class DirectPageTest : public RendererTest {
     RendererTest::SetUp();
     if (HasFatalFailure()) return;
     // The job-start escapes load the colour-module cache from the system folder.
-    auto system = vdplatform::HostPath(vdplatform::kSystemFolder);
-    ASSERT_TRUE(system.has_value());
-    std::filesystem::create_directories(*system);
-    for (const char* name : {"VDRKCMSC.so", "VDRKCMSU.so"}) {
-      std::filesystem::copy_file(vdtesting::BuiltDriverFolder() / name, *system / name,
-                                 std::filesystem::copy_options::overwrite_existing);
-    }
+    ASSERT_NO_FATAL_FAILURE(InstallColorModules());
     vdtesting::InstallTestFonts();
   }
 

@@ -260,13 +260,7 @@ TEST_F(PageOutputTest, ResetMidDocumentResendsTheSetupOnlyForAnotherPaper) {
       {"banding, another paper", true, DMPAPER_LETTER, true},
   };
   // Banded pages need the job-start colour escapes, which load the colour-module cache.
-  auto system = vdplatform::HostPath(vdplatform::kSystemFolder);
-  ASSERT_TRUE(system.has_value());
-  std::filesystem::create_directories(*system);
-  for (const char* name : {"VDRKCMSC.so", "VDRKCMSU.so"}) {
-    std::filesystem::copy_file(vdtesting::BuiltDriverFolder() / name, *system / name,
-                               std::filesystem::copy_options::overwrite_existing);
-  }
+  ASSERT_NO_FATAL_FAILURE(InstallColorModules());
   const std::u16string model = models_.front();
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "core/data_cache.h"
@@ -80,6 +81,18 @@ class RendererTest : public vdtesting::DriverTest {
       for (HSURF pattern : patterns) EXPECT_EQ(pattern, nullptr);
     }
     return reinterpret_cast<PDEV*>(handle);
+  }
+
+  // Puts the colour module and its cache into the system folder, where the job-start escapes
+  // load them from; banded and direct pages of a real job need them.
+  static void InstallColorModules() {
+    auto system = vdplatform::HostPath(vdplatform::kSystemFolder);
+    ASSERT_TRUE(system.has_value());
+    std::filesystem::create_directories(*system);
+    for (const char* name : {"VDRKCMSC.so", "VDRKCMSU.so"}) {
+      std::filesystem::copy_file(vdtesting::BuiltDriverFolder() / name, *system / name,
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
   }
 
   // Live blocks beyond those at the start of the test.
