@@ -85,7 +85,7 @@ if expect "colour transform" 0 "$vdrx" --root "$root" transform --out "$work/col
   check "accepted" has "$out" "accepted by the colour module"
   check "white gives no ink" [ "$(cmyk_of white)" = "0 0 0 0" ]
   read -r c m y k <<<"$(cmyk_of black)"
-  check "black is a rich black" [ "${k:-0}" -gt 200 ] && check "black has colour under it" [ "${c:-0}" -gt 0 ]
+  check "black prints in black toner alone" [ "$c $m $y $k" = "0 0 0 255" ]
 fi
 if expect "plain colour with toner saving" 0 "$vdrx" --root "$root" transform --plain --toner 30 --out "$work/plain.bin" &&
   expect "colour module takes the plain one" 0 "$vdrx" --root "$root" transform check "$work/plain.bin"; then

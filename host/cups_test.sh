@@ -94,9 +94,9 @@ opposite() { sed 's/left/L/;s/right/left/;s/L/right/;s/top/T/;s/bottom/top/;s/T/
 # Case table: name, PPD, options, what the decoded page setup shows, inks on the pages, and
 # job settings the filter must ask the driver for (its DEBUG line).
 cases=(
-  "C2300 A4 colour 300 dpi|$c23|PageSize=A4 Resolution=300dpi ColorModel=RGB|paper A4|C M Y K|"
+  "C2300 A4 colour 300 dpi|$c23|PageSize=A4 Resolution=300dpi ColorModel=RGB|paper A4|M Y K/C M K|"
   "C2300 Letter mono long-edge duplex|$c23|PageSize=Letter Resolution=300dpi ColorModel=Gray OptionDuplex=True Duplex=DuplexNoTumble|paper Letter|K|"
-  "C3500 A3 colour short-edge duplex|$c35|PageSize=A3 ColorModel=RGB Duplex=DuplexTumble|paper A3|C M Y K|"
+  "C3500 A3 colour short-edge duplex|$c35|PageSize=A3 ColorModel=RGB Duplex=DuplexTumble|paper A3|M Y K/C M K|"
   "C3500 A4 mono|$c35|PageSize=A4 ColorModel=Gray|paper A4|K|"
   "C2300 custom 150 x 200 mm|$c23|PageSize=Custom.150x200mm Resolution=300dpi ColorModel=Gray|(150 x 200 mm)|K|dmPaperSize=256 dmPaperWidth=1500 dmPaperLength=2000"
   "C3500 stapled into finisher tray 2 from plain paper|$c35|PageSize=A4 ColorModel=Gray InputSlot=TypePlain OutputBin=FinisherTray2 Finishing=Staple|paper A4|K|dmDefaultSource=512 wOutputBin=18 dwFinishing=1"
@@ -124,6 +124,10 @@ for row in "${cases[@]}"; do
     corner=$(awk '/^page 1 /{shown=1} shown && /^  ink areas: /{print; exit}' <<<"$out" |
       sed -nE 's/.* M x ([0-9]+)%\.\.[0-9]+%, y ([0-9]+)%.*/\1 \2/p')
     check "$name: the box lands where the PDF draws it ($corner)" grep -Eq '^(10|11) (6|7)$' <<<"$corner"
+    # Black text prints in black toner alone: page 1 (red box) takes no cyan, page 2 (blue box)
+    # no yellow.
+    check "$name: page 1 has no C ink" grep -Eq "^page 1 at .* C 0\.00%" <<<"$out"
+    check "$name: page 2 has no Y ink" grep -Eq "^page 2 at .* Y 0\.00%" <<<"$out"
   fi
   case "$options" in
     *Duplex=Duplex*)
@@ -141,8 +145,12 @@ for row in "${cases[@]}"; do
       ;;
     *) check "$name: one-sided" grep -Eq '^page 2 at .*, simplex, printed' <<<"$out" ;;
   esac
-  for ink in $inks; do
+  # The inks of page 1 and page 2 ("M Y K/C M K"), or of both.
+  IFS=/ read -r inks1 inks2 <<<"$inks"
+  for ink in $inks1; do
     check "$name: page 1 has $ink ink" grep -Eq "^page 1 at .* $ink [0-9.]*[1-9][0-9.]*%" <<<"$out"
+  done
+  for ink in ${inks2:-$inks1}; do
     check "$name: page 2 has $ink ink" grep -Eq "^page 2 at .* $ink [0-9.]*[1-9][0-9.]*%" <<<"$out"
   done
   [ "$inks" = K ] && check "$name: black alone" grep -Eq "^page 1 at .*, 1 plane JBIG" <<<"$out"

@@ -37,6 +37,8 @@ struct Decoded {
   uint32_t width = 0, height = 0;
   std::vector<std::vector<uint8_t>> planes;  // C, M, Y, K, or K alone
 
+  int Black() const { return static_cast<int>(planes.size()) - 1; }
+
   // The raster starts at the printable area: a page pixel is the raster pixel of the same
   // coordinates (one page a sheet, no binding shift).
   bool Ink(int plane, LONG x, LONG y) const {
@@ -229,12 +231,11 @@ TEST_F(DirectPageTest, UnderlinedTextKeepsItsGlyphs) {
   const Decoded plain = print(false), underlined = print(true);
   ASSERT_FALSE(plain.planes.empty());
   ASSERT_FALSE(underlined.planes.empty());
-  const int black = static_cast<int>(plain.planes.size()) - 1;
   // Every glyph pixel of the plain text is there, and the underline adds to it.
   size_t glyphs = 0, kept = 0, added = 0;
   for (LONG y = box.top; y < box.bottom; ++y) {
     for (LONG x = box.left; x < box.right; ++x) {
-      const bool a = plain.Ink(black, x, y), b = underlined.Ink(black, x, y);
+      const bool a = plain.Ink(plain.Black(), x, y), b = underlined.Ink(underlined.Black(), x, y);
       glyphs += a ? 1 : 0;
       kept += a && b ? 1 : 0;
       added += b && !a ? 1 : 0;
@@ -470,11 +471,11 @@ TEST_F(DirectPageTest, BoldTextOfEverySizeInksAsInBanding) {
       });
     };
     const Decoded direct = print(false), banded = print(true);
-    ASSERT_EQ(direct.planes.size(), 4u);
-    ASSERT_EQ(banded.planes.size(), 4u);
+    ASSERT_FALSE(direct.planes.empty());
+    ASSERT_FALSE(banded.planes.empty());
     ASSERT_EQ(boxes.size(), std::size(kHeights));
     for (size_t i = 0; i < boxes.size(); ++i) {
-      const double a = direct.Coverage(PLANE_BLACK, boxes[i]), b = banded.Coverage(PLANE_BLACK, boxes[i]);
+      const double a = direct.Coverage(direct.Black(), boxes[i]), b = banded.Coverage(banded.Black(), boxes[i]);
       EXPECT_GT(b, 0.05) << kHeights[i] << " pixels";
       EXPECT_NEAR(a, b, 0.1 * b) << kHeights[i] << " pixels";
     }

@@ -16,7 +16,9 @@ namespace vdcolorcache {
 namespace {
 
 constexpr char kMagic[4] = {'V', 'D', 'C', 'C'};
-constexpr uint32_t kFormatVersion = 1;
+// Raised whenever the layout or the design of the stored images changes, so that files written
+// before are rebuilt (2: black prints in black toner alone).
+constexpr uint32_t kFormatVersion = 2;
 constexpr size_t kHeaderBytes = 16;
 constexpr uint32_t kMaxKeyBytes = 4096;
 

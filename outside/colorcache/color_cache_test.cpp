@@ -48,6 +48,16 @@ COLORCACHEPARAMS ColourParams() {
   return params;
 }
 
+// A channel-curves record of the user's colour data: n points per curve, red, green, blue.
+COLORCACHEPARAMS WithCurves(std::vector<std::vector<uint8_t>> curves) {
+  COLORCACHEPARAMS params = ColourParams();
+  std::vector<uint8_t> record = {1, static_cast<uint8_t>(curves[0].size())};
+  for (const auto& curve : curves) record.insert(record.end(), curve.begin(), curve.end());
+  params.cbColorData = static_cast<DWORD>(record.size());
+  std::memcpy(params.ColorData, record.data(), record.size());
+  return params;
+}
+
 using Cmyk = std::array<uint8_t, 4>;
 
 class ColorCacheTest : public vdtesting::PlatformTest {
@@ -212,6 +222,8 @@ TEST_F(ColorCacheTest, RandomColoursAgreeWithLittleCmsOnTheSameProfile) {
     double sum = 0;
     int worst = 0;
     for (size_t i = 0; i < rgb.size(); ++i) {
+      // The grid cell at black leans towards black toner alone by design.
+      if (std::max({rgb[i][0], rgb[i][1], rgb[i][2]}) < 8) continue;
       const int difference = std::abs(int(module[i][channel]) - int(reference[i][channel]));
       sum += difference;
       worst = std::max(worst, difference);
@@ -221,16 +233,55 @@ TEST_F(ColorCacheTest, RandomColoursAgreeWithLittleCmsOnTheSameProfile) {
   }
 }
 
-TEST_F(ColorCacheTest, WhiteTakesNoInkAndBlackIsRichWithinTheInkLimit) {
+TEST_F(ColorCacheTest, BlackTakesBlackTonerAloneAndTheDarkestGreysStayRich) {
   const std::vector<uint8_t> image = Image(ColourParams());
   ASSERT_FALSE(image.empty());
   EXPECT_EQ(TranslateOne(image, {255, 255, 255}), (Cmyk{0, 0, 0, 0}));
-  const Cmyk black = TranslateOne(image, {0, 0, 0});
-  for (int channel = 0; channel < 3; ++channel) EXPECT_GE(black[channel], 128) << "colour under black " << channel;
-  EXPECT_GE(black[3], 200);
-  const int total = black[0] + black[1] + black[2] + black[3];
-  EXPECT_LE(total, Header(image).inkLimitTable[black[3]]);
-  EXPECT_LT(total, 4 * 255 * 80 / 100) << "no more than 320 % of ink";
+  EXPECT_EQ(TranslateOne(image, {0, 0, 0}), (Cmyk{0, 0, 0, 255})) << "black text prints in black toner";
+  for (const uint8_t level : {1, 8, 16}) {
+    SCOPED_TRACE(int(level));
+    const Cmyk dark = TranslateOne(image, {level, level, level});
+    for (int channel = 0; channel < 3; ++channel) EXPECT_GE(dark[channel], 128) << "colour under black " << channel;
+    EXPECT_GE(dark[3], 200);
+    const int total = dark[0] + dark[1] + dark[2] + dark[3];
+    // Next to black the ink limit's own step (it takes off 15/16 of the excess) may leave a
+    // little over the table's figure.
+    if (level > 1) EXPECT_LE(total, Header(image).inkLimitTable[dark[3]]);
+    EXPECT_LT(total, 4 * 255 * 80 / 100) << "no more than 320 % of ink";
+  }
+
+  // Requests whose black stays black print it in black toner alone; one that lightens black
+  // prints the lighter colour the profile gives it.
+  const std::vector<uint8_t> identity = {0, 255};
+  COLORCACHEPARAMS special = ColourParams();
+  special.dwFlags |= CCP_SPECIAL_MEDIA;
+  struct Case {
+    const char* name;
+    COLORCACHEPARAMS params;
+    LONG lightness;
+    std::array<uint8_t, 3> rgb;
+    bool blackTonerAlone;
+  };
+  const Case kCases[] = {
+      {"darker", ColourParams(), -40, {0, 0, 0}, true},
+      {"special media", special, 0, {0, 0, 0}, true},
+      {"curves that keep black", WithCurves({{0, 200, 255}, identity, identity}), 0, {0, 0, 0}, true},
+      {"red taken away: red is black", WithCurves({{0, 0}, identity, identity}), 0, {255, 0, 0}, true},
+      {"lighter", ColourParams(), 60, {0, 0, 0}, false},
+      {"curves that lift black", WithCurves({{40, 255}, {40, 255}, {40, 255}}), 0, {0, 0, 0}, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> adjusted = Image(c.params, c.lightness, 0);
+    ASSERT_FALSE(adjusted.empty());
+    const Cmyk out = TranslateOne(adjusted, c.rgb);
+    if (c.blackTonerAlone) {
+      EXPECT_EQ(out, (Cmyk{0, 0, 0, 255}));
+    } else {
+      EXPECT_LT(out[3], 255);
+      EXPECT_GT(out[0] + out[1] + out[2], 0);
+    }
+  }
 }
 
 TEST_F(ColorCacheTest, TonerLevelReducesTotalInk) {
@@ -260,9 +311,9 @@ TEST_F(ColorCacheTest, SpecialMediaCapTotalInk) {
   special.dwFlags |= CCP_SPECIAL_MEDIA;
   const std::vector<uint8_t> image = Image(special);
   ASSERT_FALSE(image.empty());
-  const Cmyk black = TranslateOne(image, {0, 0, 0});
-  const Cmyk normal = TranslateOne(Image(ColourParams()), {0, 0, 0});
-  EXPECT_LT(black[0] + black[1] + black[2] + black[3], normal[0] + normal[1] + normal[2] + normal[3]);
+  const Cmyk dark = TranslateOne(image, {16, 16, 16});
+  const Cmyk normal = TranslateOne(Image(ColourParams()), {16, 16, 16});
+  EXPECT_LT(dark[0] + dark[1] + dark[2] + dark[3], normal[0] + normal[1] + normal[2] + normal[3]);
   EXPECT_LE(Header(image).inkLimitTable[0], 612);
 }
 
@@ -326,16 +377,6 @@ TEST_F(ColorCacheTest, ManualColourAdjustmentsMoveLightnessAndSaturation) {
   const Cmyk vivid = TranslateOne(plain, {200, 30, 30});
   auto spread = [](const Cmyk& c) { return std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}); };
   EXPECT_LT(spread(dull), spread(vivid));
-}
-
-// A channel-curves record of the user's colour data: n points per curve, red, green, blue.
-COLORCACHEPARAMS WithCurves(std::vector<std::vector<uint8_t>> curves) {
-  COLORCACHEPARAMS params = ColourParams();
-  std::vector<uint8_t> record = {1, static_cast<uint8_t>(curves[0].size())};
-  for (const auto& curve : curves) record.insert(record.end(), curve.begin(), curve.end());
-  params.cbColorData = static_cast<DWORD>(record.size());
-  std::memcpy(params.ColorData, record.data(), record.size());
-  return params;
 }
 
 TEST_F(ColorCacheTest, UserColourDataReshapeTheSourceColours) {

@@ -1,8 +1,9 @@
 // Choosing a transform's design from the request.
 //
 // Colour matched through the profile: a 33-point sRGB -> CMYK table with the profile's own
-// black, under-colour removal and ink limit; the black stage keeps that black and applies only
-// the ink limit and the output curves. Plain device colour (colour adjustment off): a 17-point
+// black, under-colour removal and ink limit, except that black itself prints in black toner
+// alone; the black stage keeps the table's black and applies only the pure-black check, the ink
+// limit and the output curves. Plain device colour (colour adjustment off): a 17-point
 // complement table to C, M, Y (exact, since the complement is linear), with black generated
 // from the profile's grey and saturated-colour black, under-colour removal, and pure black for
 // full C + M + Y or full K. Black only: the table puts the lightness of greys (and, for a
@@ -46,6 +47,30 @@ std::vector<uint8_t> ComplementTable(uint32_t points, BlackToner blackToner) {
   return table;
 }
 
+// Black prints in black toner alone, as the drawing hooks print black text and lines: every node
+// whose source colour (through the user's curves) is black gets a full K, and the black stage
+// turns a full K into pure black. Colours next to black keep the profile's rich black. A
+// lightness adjustment that lightens black leaves the table as it is.
+bool PutBlackOnBlackToner(const SamplingOptions& options, std::vector<uint8_t>& table, uint32_t points) {
+  if (options.lightness > 0) return false;
+  const auto black = [&](int channel, uint32_t index) {
+    const uint32_t value = GridNodeValue(index, points);
+    return (options.inputCurves ? (*options.inputCurves)[static_cast<size_t>(channel)][value] : value) == 0;
+  };
+  bool any = false;
+  for (uint32_t r = 0, node = 0; r < points; ++r) {
+    for (uint32_t g = 0; g < points; ++g) {
+      for (uint32_t b = 0; b < points; ++b, ++node) {
+        if (black(0, r) && black(1, g) && black(2, b)) {
+          table[size_t{node} * 4 + 3] = 255;
+          any = true;
+        }
+      }
+    }
+  }
+  return any;
+}
+
 }  // namespace
 
 SamplingOptions SamplingOptionsFor(const TransformRequest& request) {
@@ -75,6 +100,8 @@ TransformDesign DesignTransform(const TransformRequest& request, const ProfileSa
     design.table = samples.rgbToCmyk;
     design.blackMode = kBlackKept;
     design.blackModeBits = 0;
+    if (PutBlackOnBlackToner(SamplingOptionsFor(request), design.table, design.gridPoints))
+      design.blackModeBits = kPureBlack;
   } else if (request.Has(CCP_BLACK_ONLY)) {
     // Black only without colour matching: black from the plain luminance.
     design.gridPoints = 17;
