@@ -152,7 +152,21 @@ BOOL EngEraseSurface(SURFOBJ* pso, RECTL* prcl, ULONG iColor) {
   if (IsEmpty(area)) return TRUE;
   try {
     const std::vector<ULONG> row(static_cast<size_t>(area.right - area.left), iColor);
-    for (LONG y = area.top; y < area.bottom; ++y) WriteRow(pso, area.left, y, area.right - area.left, row.data());
+    WriteRow(pso, area.left, area.top, area.right - area.left, row.data());
+    // Whole-byte formats: the other rows are copies of the first one's bytes.
+    const int bits = BitsPerPixel(pso->iBitmapFormat);
+    const bool wholeBytes = bits >= 8;
+    const auto* first = static_cast<const BYTE*>(pso->pvScan0) + static_cast<ptrdiff_t>(area.top) * pso->lDelta;
+    const size_t offset = static_cast<size_t>(area.left) * static_cast<size_t>(bits / 8);
+    const size_t bytes = static_cast<size_t>(area.right - area.left) * static_cast<size_t>(bits / 8);
+    for (LONG y = area.top + 1; y < area.bottom; ++y) {
+      if (wholeBytes) {
+        BYTE* target = static_cast<BYTE*>(pso->pvScan0) + static_cast<ptrdiff_t>(y) * pso->lDelta;
+        std::memcpy(target + offset, first + offset, bytes);
+      } else {
+        WriteRow(pso, area.left, y, area.right - area.left, row.data());
+      }
+    }
   } catch (...) {
     return FALSE;
   }

@@ -50,6 +50,24 @@ TEST(EngineSurface, EraseWritesPixelValuesInEachFormatsLayout) {
   }
 }
 
+TEST(EngineSurface, EraseFillsEveryRowOfTheAreaAndNothingAround) {
+  for (const auto& c : kLayouts) {
+    SCOPED_TRACE(c.name);
+    for (const bool topDown : {true, false}) {
+      TestBitmap bitmap(c.format, 20, 6, topDown);
+      RECTL area{3, 1, 14, 5};
+      const ULONG value = c.pixels.front();
+      ASSERT_TRUE(EngEraseSurface(bitmap.so(), &area, value));
+      for (LONG y = 0; y < 6; ++y) {
+        for (LONG x = 0; x < 20; ++x) {
+          const bool inside = x >= area.left && x < area.right && y >= area.top && y < area.bottom;
+          EXPECT_EQ(vdplatform::engine::ReadPixel(bitmap.so(), x, y), inside ? value : 0u) << x << ", " << y;
+        }
+      }
+    }
+  }
+}
+
 TEST(EngineSurface, RowsArePaddedAndBottomUpBitmapsStartAtTheEnd) {
   TestBitmap topDown(BMF_24BPP, 5, 3, true);
   EXPECT_EQ(topDown.so()->lDelta, 16);  // 15 bytes padded to 16
