@@ -12,6 +12,10 @@
 #include <memory>
 #include <mutex>
 #include <numbers>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/freetype.h"
 #include "platform/engine/object_registry.h"
@@ -27,18 +31,70 @@ constexpr size_t kBitsOffset = (sizeof(GLYPHDATA) + 15) & ~size_t{15};
 // Largest glyph image side the engine renders (pixels).
 constexpr unsigned kMaxGlyphSide = 4096;
 
-struct EngineFont {
-  FONTOBJ obj{};  // first: the FONTOBJ* handed out is the record's address
+// A face at one pixel size and rotation with the glyph images and advances rendered from it.
+// Every engine font of the same file, size and rotation shares one: an application that makes
+// the same font for each line of text opens the file and renders each glyph once.
+struct SizedFace {
   FT_Face face = nullptr;
   std::u16string windowsPath;  // what the font was made from, for copies
   LONG pixelHeight = 0;
   LONG escapement = 0;
   FT_Matrix matrix{};
   std::map<HGLYPH, GlyphBlock> glyphs;
-  ~EngineFont() {
+  std::map<HGLYPH, std::pair<LONG, LONG>> advances;  // 26.6, y downwards
+  ~SizedFace() {
     if (face != nullptr) FT_Done_Face(face);
   }
 };
+
+struct EngineFont {
+  FONTOBJ obj{};  // first: the FONTOBJ* handed out is the record's address
+  std::shared_ptr<SizedFace> sized;
+};
+
+// The sized faces in use, and the last few released, by host file, size and rotation; a face is
+// made again when its file changed. Used under FreeTypeLock().
+class SizedFaceCache {
+ public:
+  std::shared_ptr<SizedFace> Find(const std::filesystem::path& file, LONG pixelHeight, LONG escapement) {
+    const Key key{file.native(), pixelHeight, escapement, FileStamp(file)};
+    auto found = faces_.find(key);
+    if (found == faces_.end()) return nullptr;
+    std::shared_ptr<SizedFace> face = found->second.lock();
+    if (face == nullptr) faces_.erase(found);
+    return face;
+  }
+  void Add(const std::filesystem::path& file, const std::shared_ptr<SizedFace>& face) {
+    const Key key{file.native(), face->pixelHeight, face->escapement, FileStamp(file)};
+    faces_[key] = face;
+    Keep(face);
+    // Entries whose faces are gone.
+    for (auto it = faces_.begin(); it != faces_.end();) it = it->second.expired() ? faces_.erase(it) : std::next(it);
+  }
+  // The face stays alive for a while after its last font is deleted.
+  void Keep(const std::shared_ptr<SizedFace>& face) {
+    std::erase(kept_, face);
+    kept_.push_back(face);
+    if (kept_.size() > kKeptFaces) kept_.erase(kept_.begin());
+  }
+
+ private:
+  static constexpr size_t kKeptFaces = 8;
+  using Key = std::tuple<std::string, LONG, LONG, std::pair<int64_t, uintmax_t>>;
+  static std::pair<int64_t, uintmax_t> FileStamp(const std::filesystem::path& file) {
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(file, error);
+    const uintmax_t size = std::filesystem::file_size(file, error);
+    return {error ? 0 : static_cast<int64_t>(time.time_since_epoch().count()), error ? 0 : size};
+  }
+  std::map<Key, std::weak_ptr<SizedFace>> faces_;
+  std::vector<std::shared_ptr<SizedFace>> kept_;
+};
+
+SizedFaceCache& SizedFaces() {
+  static SizedFaceCache cache;
+  return cache;
+}
 
 engine::ObjectRegistry<EngineFont>& Fonts() {
   static engine::ObjectRegistry<EngineFont> registry;
@@ -64,7 +120,7 @@ bool SameName(std::u16string_view a, const char* b) {
 }
 
 // Renders a glyph into its block; nullptr when FreeType cannot.
-GlyphBlock* Render(EngineFont& font, HGLYPH glyph) {
+GlyphBlock* Render(SizedFace& font, HGLYPH glyph) {
   auto found = font.glyphs.find(glyph);
   if (found != font.glyphs.end()) return &found->second;
   FT_Set_Transform(font.face, &font.matrix, nullptr);
@@ -109,6 +165,25 @@ std::optional<std::u16string> FindInstalledFont(std::u16string_view faceName, bo
   if (!folder || faceName.empty()) return std::nullopt;
   std::lock_guard<std::mutex> lock(FreeTypeLock());
   if (FreeTypeLibrary() == nullptr) return std::nullopt;
+  // Answers are kept while the folder's entries stay as they were (its modification time).
+  static std::filesystem::path answeredFolder;
+  static std::filesystem::file_time_type answeredTime;
+  static std::map<std::tuple<std::u16string, bool, bool>, std::optional<std::u16string>> answers;
+  std::error_code timeError;
+  const auto folderTime = std::filesystem::last_write_time(*folder, timeError);
+  if (timeError || *folder != answeredFolder || folderTime != answeredTime) {
+    answers.clear();
+    answeredFolder = timeError ? std::filesystem::path() : *folder;
+    answeredTime = folderTime;
+  }
+  std::u16string key(faceName);
+  for (char16_t& c : key) {
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+  }
+  if (!timeError) {
+    auto known = answers.find({key, bold, italic});
+    if (known != answers.end()) return known->second;
+  }
   std::optional<std::filesystem::path> best;
   int bestScore = -1;
   std::error_code error;
@@ -127,8 +202,14 @@ std::optional<std::u16string> FindInstalledFont(std::u16string_view faceName, bo
     }
     FT_Done_Face(face);
   }
-  if (!best) return std::nullopt;
-  return WindowsPath(*best);
+  std::optional<std::u16string> answer = best ? WindowsPath(*best) : std::nullopt;
+  if (!timeError) {
+    try {
+      answers[{key, bold, italic}] = answer;
+    } catch (...) {
+    }
+  }
+  return answer;
 }
 
 FONTOBJ* CreateEngineFont(std::u16string_view windowsPath, LONG pixelHeight, LONG escapement) {
@@ -138,24 +219,32 @@ FONTOBJ* CreateEngineFont(std::u16string_view windowsPath, LONG pixelHeight, LON
   std::lock_guard<std::mutex> lock(FreeTypeLock());
   if (FreeTypeLibrary() == nullptr) return nullptr;
   try {
-    auto font = std::make_unique<EngineFont>();
-    if (FT_New_Face(FreeTypeLibrary(), file->c_str(), 0, &font->face) != 0) {
-      font->face = nullptr;
-      return nullptr;
+    std::shared_ptr<SizedFace> sized = SizedFaces().Find(*file, pixelHeight, escapement);
+    if (sized == nullptr) {
+      sized = std::make_shared<SizedFace>();
+      if (FT_New_Face(FreeTypeLibrary(), file->c_str(), 0, &sized->face) != 0) {
+        sized->face = nullptr;
+        return nullptr;
+      }
+      if (FT_Set_Pixel_Sizes(sized->face, 0, static_cast<FT_UInt>(pixelHeight)) != 0) return nullptr;
+      sized->windowsPath = std::u16string(windowsPath);
+      sized->pixelHeight = pixelHeight;
+      sized->escapement = escapement;
+      const double angle = escapement / 10.0 * std::numbers::pi / 180.0;
+      sized->matrix.xx = static_cast<FT_Fixed>(std::lround(std::cos(angle) * 0x10000));
+      sized->matrix.xy = static_cast<FT_Fixed>(std::lround(-std::sin(angle) * 0x10000));
+      sized->matrix.yx = static_cast<FT_Fixed>(std::lround(std::sin(angle) * 0x10000));
+      sized->matrix.yy = static_cast<FT_Fixed>(std::lround(std::cos(angle) * 0x10000));
+      SizedFaces().Add(*file, sized);
+    } else {
+      SizedFaces().Keep(sized);
     }
-    if (FT_Set_Pixel_Sizes(font->face, 0, static_cast<FT_UInt>(pixelHeight)) != 0) return nullptr;
-    font->windowsPath = std::u16string(windowsPath);
-    font->pixelHeight = pixelHeight;
-    font->escapement = escapement;
-    const double angle = escapement / 10.0 * std::numbers::pi / 180.0;
-    font->matrix.xx = static_cast<FT_Fixed>(std::lround(std::cos(angle) * 0x10000));
-    font->matrix.xy = static_cast<FT_Fixed>(std::lround(-std::sin(angle) * 0x10000));
-    font->matrix.yx = static_cast<FT_Fixed>(std::lround(std::sin(angle) * 0x10000));
-    font->matrix.yy = static_cast<FT_Fixed>(std::lround(std::cos(angle) * 0x10000));
+    auto font = std::make_unique<EngineFont>();
+    font->sized = std::move(sized);
     FONTOBJ& fo = font->obj;
     fo.iUniq = NextUniq();
     fo.iTTUniq = fo.iFile = fo.iUniq;
-    fo.cxMax = static_cast<ULONG>(font->face->size->metrics.max_advance >> 6);
+    fo.cxMax = static_cast<ULONG>(font->sized->face->size->metrics.max_advance >> 6);
     fo.flFontType = FO_TYPE_TRUETYPE;
     fo.ulStyleSize = static_cast<ULONG>(pixelHeight);
     Fonts().Add(font.get());
@@ -172,9 +261,9 @@ FONTOBJ* CopyEngineFont(FONTOBJ* pfo) {
     std::lock_guard<std::mutex> lock(FreeTypeLock());
     const EngineFont* font = Fonts().Find(pfo);
     if (font == nullptr) return nullptr;
-    path = font->windowsPath;
-    pixelHeight = font->pixelHeight;
-    escapement = font->escapement;
+    path = font->sized->windowsPath;
+    pixelHeight = font->sized->pixelHeight;
+    escapement = font->sized->escapement;
   }
   return CreateEngineFont(path, pixelHeight, escapement);
 }
@@ -190,17 +279,30 @@ HGLYPH FontGlyphIndex(FONTOBJ* pfo, char32_t character) {
   EngineFont* font = Fonts().Find(pfo);
   if (font == nullptr) return 0;
   std::lock_guard<std::mutex> lock(FreeTypeLock());
-  return FT_Get_Char_Index(font->face, character);
+  return FT_Get_Char_Index(font->sized->face, character);
 }
 
 BOOL FontGlyphAdvance(FONTOBJ* pfo, HGLYPH glyph, LONG* dx64, LONG* dy64) {
   EngineFont* font = Fonts().Find(pfo);
   if (font == nullptr || dx64 == nullptr || dy64 == nullptr) return FALSE;
   std::lock_guard<std::mutex> lock(FreeTypeLock());
-  FT_Set_Transform(font->face, &font->matrix, nullptr);
-  if (FT_Load_Glyph(font->face, glyph, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0) return FALSE;
-  *dx64 = static_cast<LONG>(font->face->glyph->advance.x);
-  *dy64 = -static_cast<LONG>(font->face->glyph->advance.y);
+  SizedFace& sized = *font->sized;
+  auto known = sized.advances.find(glyph);
+  if (known == sized.advances.end()) {
+    FT_Set_Transform(sized.face, &sized.matrix, nullptr);
+    if (FT_Load_Glyph(sized.face, glyph, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0) return FALSE;
+    const std::pair<LONG, LONG> advance{static_cast<LONG>(sized.face->glyph->advance.x),
+                                        -static_cast<LONG>(sized.face->glyph->advance.y)};
+    try {
+      known = sized.advances.emplace(glyph, advance).first;
+    } catch (...) {
+      *dx64 = advance.first;
+      *dy64 = advance.second;
+      return TRUE;
+    }
+  }
+  *dx64 = known->second.first;
+  *dy64 = known->second.second;
   return TRUE;
 }
 
@@ -208,14 +310,14 @@ BOOL FontLineMetrics(FONTOBJ* pfo, LONG* ascent, LONG* descent) {
   EngineFont* font = Fonts().Find(pfo);
   if (font == nullptr || ascent == nullptr || descent == nullptr) return FALSE;
   std::lock_guard<std::mutex> lock(FreeTypeLock());
-  *ascent = static_cast<LONG>((font->face->size->metrics.ascender + 63) >> 6);
-  *descent = static_cast<LONG>((-font->face->size->metrics.descender + 63) >> 6);
+  *ascent = static_cast<LONG>((font->sized->face->size->metrics.ascender + 63) >> 6);
+  *descent = static_cast<LONG>((-font->sized->face->size->metrics.descender + 63) >> 6);
   return TRUE;
 }
 
 LONG FontEscapement(FONTOBJ* pfo) {
   EngineFont* font = Fonts().Find(pfo);
-  return font ? font->escapement : 0;
+  return font ? font->sized->escapement : 0;
 }
 
 }  // namespace vdplatform
@@ -225,7 +327,7 @@ ULONG FONTOBJ_cGetGlyphs(FONTOBJ* pfo, ULONG iMode, ULONG cGlyph, HGLYPH* phg, P
   if (font == nullptr || iMode != FO_GLYPHBITS || cGlyph != 1 || phg == nullptr || ppvGlyph == nullptr) return 0;
   std::lock_guard<std::mutex> lock(vdplatform::FreeTypeLock());
   try {
-    vdplatform::GlyphBlock* block = vdplatform::Render(*font, *phg);
+    vdplatform::GlyphBlock* block = vdplatform::Render(*font->sized, *phg);
     if (block == nullptr) return 0;
     *ppvGlyph = block->bytes.get();
     return 1;

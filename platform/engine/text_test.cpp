@@ -73,6 +73,42 @@ TEST_F(EngineText, InstalledFontsAreFoundByFamilyAndStyle) {
   EXPECT_EQ(vdplatform::CreateEngineFont(u"C:\\WINDOWS\\Fonts\\DejaVuSans.ttf", 0, 0), nullptr);
 }
 
+// Faces and font look-ups are kept between calls: what is installed, removed or replaced
+// afterwards is still seen, and fonts of the same face stay usable when another is deleted.
+TEST_F(EngineText, KeptFacesFollowTheFontsFolder) {
+  const auto fonts = vdplatform::HostPath(vdplatform::kFontsFolder);
+  ASSERT_TRUE(fonts);
+  EXPECT_EQ(vdplatform::FindInstalledFont(u"DejaVu Sans Mono", false, false), std::nullopt);
+  fs::copy_file(kDejaVu / "DejaVuSansMono.ttf", *fonts / "Mono.ttf");
+  EXPECT_EQ(vdplatform::FindInstalledFont(u"DejaVu Sans Mono", false, false), u"C:\\WINDOWS\\Fonts\\Mono.ttf");
+  fs::remove(*fonts / "Mono.ttf");
+  EXPECT_EQ(vdplatform::FindInstalledFont(u"DejaVu Sans Mono", false, false), std::nullopt);
+
+  // Two fonts of one face: each its own FONTOBJ, the second still draws after the first goes.
+  HGLYPH glyph = vdplatform::FontGlyphIndex(font_, U'W');
+  const GLYPHBITS* regular = Bits(glyph);
+  ASSERT_NE(regular, nullptr);
+  const LONG regularWidth = regular->sizlBitmap.cx;
+  FONTOBJ* first = vdplatform::CreateEngineFont(u"C:\\WINDOWS\\Fonts\\DejaVuSans.ttf", 24, 0);
+  FONTOBJ* second = vdplatform::CreateEngineFont(u"C:\\WINDOWS\\Fonts\\DejaVuSans.ttf", 24, 0);
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(first->iUniq, second->iUniq);
+  vdplatform::DeleteEngineFont(first);
+  void* data = nullptr;
+  ASSERT_EQ(FONTOBJ_cGetGlyphs(second, FO_GLYPHBITS, 1, &glyph, &data), 1u);
+  EXPECT_EQ(static_cast<GLYPHDATA*>(data)->gdf.pgb->sizlBitmap.cx, regularWidth);
+  vdplatform::DeleteEngineFont(second);
+
+  // The file replaced by another face under the same name: new fonts come from the new file.
+  fs::copy_file(kDejaVu / "DejaVuSans-Bold.ttf", *fonts / "DejaVuSans.ttf", fs::copy_options::overwrite_existing);
+  FONTOBJ* replaced = vdplatform::CreateEngineFont(u"C:\\WINDOWS\\Fonts\\DejaVuSans.ttf", 24, 0);
+  ASSERT_NE(replaced, nullptr);
+  glyph = vdplatform::FontGlyphIndex(replaced, U'W');
+  ASSERT_EQ(FONTOBJ_cGetGlyphs(replaced, FO_GLYPHBITS, 1, &glyph, &data), 1u);
+  EXPECT_GT(static_cast<GLYPHDATA*>(data)->gdf.pgb->sizlBitmap.cx, regularWidth) << "the bold W is wider";
+  vdplatform::DeleteEngineFont(replaced);
+}
+
 TEST_F(EngineText, GlyphImagesSitOnTheBaseline) {
   const HGLYPH capitalI = vdplatform::FontGlyphIndex(font_, U'I');
   const HGLYPH lowP = vdplatform::FontGlyphIndex(font_, U'p');
