@@ -42,6 +42,25 @@ void TileThresholds(const uint8_t* matrixRow, uint32_t width, uint32_t column, u
   }
 }
 
+void FillSpanBits(int64_t count, uint8_t* const out[4], int first, int firstBit, uint8_t invert) {
+  if (count <= 0) return;
+  const int64_t lastBit = firstBit + count;  // one past the run, from bit 0 of byte 0
+  const int64_t lastByte = (lastBit - 1) / 8;
+  const uint8_t head = static_cast<uint8_t>(0xFF >> firstBit);
+  const uint8_t tail = static_cast<uint8_t>(0xFF << (7 - (lastBit - 1) % 8));
+  for (int k = first; k < 4; ++k) {
+    uint8_t* row = out[k];
+    if (lastByte == 0) {
+      const uint8_t mask = head & tail;
+      row[0] = static_cast<uint8_t>((row[0] & ~mask) | (invert & mask));
+      continue;
+    }
+    row[0] = static_cast<uint8_t>((row[0] & ~head) | (invert & head));
+    if (lastByte > 1) std::memset(row + 1, invert, static_cast<size_t>(lastByte - 1));
+    row[lastByte] = static_cast<uint8_t>((row[lastByte] & ~tail) | (invert & tail));
+  }
+}
+
 void ScreenContiguousSpan(const uint8_t* pixels, int64_t count, uint8_t* const outRows[4], int firstBit,
                           const uint8_t* const thresholds[4], uint8_t invert, uint8_t inked[4]) {
   PlaneBitPacker<> packer(outRows, firstBit, invert, true, inked);

@@ -18,6 +18,20 @@ namespace {
 
 int64_t Abs(int64_t v) { return v < 0 ? -v : v; }
 
+// True when every byte is 0xFF, looked at 32 bytes at a time.
+bool AllBytesWhite(const uint8_t* bytes, size_t count) {
+  size_t i = 0;
+  for (; i + 32 <= count; i += 32) {
+    uint64_t w[4];
+    std::memcpy(w, bytes + i, 32);
+    if ((w[0] & w[1] & w[2] & w[3]) != ~uint64_t{0}) return false;
+  }
+  for (; i < count; ++i) {
+    if (bytes[i] != 0xFF) return false;
+  }
+  return true;
+}
+
 bool RectanglesUsable(const BITMAPINFOHEADER& header, const RECTL& src, const RECTL& dst, const PlaneSet& planes,
                       const RECTL& clip) {
   if (header.biWidth <= 0 || header.biHeight == 0) return false;
@@ -73,6 +87,14 @@ class Stretcher {
 
   uint32_t stepFlags_ = 0;
   bool matchRows_ = false;
+  // White (255, 255, 255, 0) as the colour step turns it out: runs of white in a row take it
+  // without going through the step again (pages are mostly paper).
+  bool whiteKnown_ = false;
+  uint8_t whiteOut_[4] = {};
+  // White inks nothing, and the row last converted was white all along its span (24-bit
+  // sources): its destination rows are written without converting or screening.
+  bool whiteInkless_ = false;
+  bool rowWhite_ = false;
   uint8_t palette_[256 * 4] = {};
   uint64_t stepX_ = 0, halfX_ = 0;
   int64_t srcW_ = 0, srcMinX_ = 0, srcMinY_ = 0, srcH_ = 0;
@@ -85,13 +107,42 @@ class Stretcher {
 
 bool Stretcher::ConvertRow(int64_t sourceRow) {
   const uint8_t* row = DibRow(format_, bits_, sourceRow);
+  rowWhite_ = whiteInkless_ && format_.bitCount == 24 &&
+              AllBytesWhite(row + 3 * spanFirst_, static_cast<size_t>(3 * spanCount_));
+  if (rowWhite_) return true;
   UnpackSpan(format_, row, spanFirst_, spanCount_, palette_, converted_);
   if (!matchRows_) return true;
-  return ColourStep(transform_, SPACE_RGB, converted_, static_cast<int>(spanCount_), SPACE_CMYK, stepFlags_);
+  if (!whiteKnown_) {
+    return ColourStep(transform_, SPACE_RGB, converted_, static_cast<int>(spanCount_), SPACE_CMYK, stepFlags_);
+  }
+  static constexpr uint8_t kWhite[4] = {255, 255, 255, 0};
+  const auto white = [](const uint8_t* pixel) { return std::memcmp(pixel, kWhite, 4) == 0; };
+  bool ok = true;
+  for (int64_t i = 0; i < spanCount_;) {
+    uint8_t* pixel = converted_ + 4 * i;
+    if (white(pixel)) {
+      std::memcpy(pixel, whiteOut_, 4);
+      ++i;
+      continue;
+    }
+    int64_t end = i + 1;
+    while (end < spanCount_ && !white(converted_ + 4 * end)) ++end;
+    ok = ColourStep(transform_, SPACE_RGB, pixel, static_cast<int>(end - i), SPACE_CMYK, stepFlags_) && ok;
+    i = end;
+  }
+  return ok;
 }
 
 void Stretcher::ScreenRow(int64_t pageRow, MatrixWalk* walks) {
-  if (tiles_ != nullptr) {
+  if (rowWhite_) {
+    const int64_t storedRow = planes_.height > 0 ? pageRow : Abs(planes_.height) - 1 - pageRow;
+    uint8_t* out[4];
+    for (int k = 0; k < 4; ++k) {
+      out[k] = planes_.plane[k] + static_cast<ptrdiff_t>(storedRow) * planes_.rowBytes + clip_.left / 8;
+    }
+    FillSpanBits(int64_t{clip_.right} - clip_.left, out, grey_ ? 3 : 0, clip_.left & 7,
+                 (flags_ & TCF_INVERT_BITS) ? 0xFF : 0x00);
+  } else if (tiles_ != nullptr) {
     ScreenOneToOne(pageRow, walks);
   } else if (grey_) {
     ScreenChannels<3>(pageRow, walks);
@@ -163,6 +214,11 @@ DWORD Stretcher::Run() {
     }
   }
   matchRows_ = format_.bitCount >= 16 && !deviceCmyk;
+  if (matchRows_) {
+    std::memcpy(whiteOut_, "\xFF\xFF\xFF\x00", 4);
+    whiteKnown_ = ColourStep(transform_, SPACE_RGB, whiteOut_, 1, SPACE_CMYK, stepFlags_);
+    whiteInkless_ = whiteKnown_ && std::memcmp(whiteOut_, "\0\0\0\0", 4) == 0;
+  }
 
   srcW_ = Abs(int64_t{src_.right} - src_.left);
   srcH_ = Abs(int64_t{src_.bottom} - src_.top);

@@ -393,6 +393,74 @@ TEST_F(StretchTest, EveryBitFollowsTheThresholdRule) {
   }
 }
 
+TEST_F(StretchTest, WhiteRowsAndWhiteRunsPrintAsTheColourStepGivesThem) {
+  // Colour-matched rows that are white all along, white with a few coloured pixels (black among
+  // them), and coloured throughout; each bit is checked against the complement transform's rule
+  // (white inks nothing, black is pure K) for 1:1, stretched, inverted and grey output.
+  const LONG w = 45, h = 6;
+  Dib dib(w, -h, 24);
+  std::fill(dib.bits.begin(), dib.bits.end(), 0xFF);
+  uint32_t seed = 3;
+  auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (LONG x : {0, 17, 18, 40}) dib.SetRgb24(x, 1, 0, 0, 0);
+  for (LONG x : {5, 33}) dib.SetRgb24(x, 1, 200, 30, 90);
+  for (LONG y : {3, 4}) {
+    for (LONG x = 0; x < w; ++x) {
+      dib.SetRgb24(x, y, static_cast<uint8_t>(next()), static_cast<uint8_t>(next()), static_cast<uint8_t>(next()));
+    }
+  }
+  Screens screens;
+  for (int k = 0; k < 4; ++k) {
+    std::vector<uint8_t> cells(5 * 3);
+    for (auto& c : cells) c = static_cast<uint8_t>(next());
+    screens.SetMatrix(k, 5, 3, cells);
+  }
+  struct Case {
+    const char* name;
+    LONG destinationWidth;
+    DWORD flags;
+    bool grey;
+    RECTL clip;
+  } cases[] = {
+      {"1:1", w, 0, false, {3, 0, 43, h}},
+      {"stretched twice", 2 * w, 0, false, {7, 0, 83, h}},
+      {"1:1, inverted", w, TCF_INVERT_BITS, false, {0, 0, w, h}},
+      {"grey", w, 0, true, {2, 0, 41, h}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Planes planes(c.destinationWidth, h, 0x5A);
+    const RECTL src = {0, 0, w, h};
+    const RECTL dst = {0, 0, c.destinationWidth, h};
+    ASSERT_NE(Stretch(dib, src, dst, planes, c.clip, screens, c.flags, c.grey), 0u);
+    for (int k = c.grey ? 3 : 0; k < 4; ++k) {
+      const ScreenMatrix& m = screens.set.matrix[c.grey ? 3 : k];
+      for (LONG y = 0; y < h; ++y) {
+        for (LONG x = 0; x < c.destinationWidth; ++x) {
+          const bool inside = x >= c.clip.left && x < c.clip.right;
+          bool expected = (0x5A >> (7 - x % 8)) & 1;
+          if (inside) {
+            const LONG sx = x * w / c.destinationWidth;
+            const uint8_t* p = dib.Row(y) + 3 * sx;
+            const uint8_t r = p[2], g = p[1], b = p[0];
+            uint8_t value = 0;
+            if (c.grey) {
+              value = static_cast<uint8_t>(255 - ((77u * r + 151u * g + 28u * b) >> 8));
+            } else if (r == 0 && g == 0 && b == 0) {
+              value = k == 3 ? 255 : 0;
+            } else {
+              value = k == 0 ? 255 - r : k == 1 ? 255 - g : k == 2 ? 255 - b : 0;
+            }
+            const uint8_t t = m.thresholds[(y % m.height) * m.rowBytes + (x - c.clip.left) % m.width];
+            expected = (value > t) != ((c.flags & TCF_INVERT_BITS) != 0);
+          }
+          ASSERT_EQ(planes.Bit(k, x, y), expected) << "plane " << k << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(StretchTest, DestinationsReachingTheLongLimitsAreSampledWithoutOverflow) {
   // Every source pixel 128 on each channel: with thresholds of 0 every clipped pixel inks
   // cyan, magenta and yellow.
