@@ -69,6 +69,7 @@ class Stretcher {
 
  private:
   bool ConvertRow(int64_t sourceRow);
+  bool ConvertRowSkippingWhite(const uint8_t* row);
   void ScreenRow(int64_t pageRow, MatrixWalk* walks);
   template <int kFirst>
   void ScreenChannels(int64_t pageRow, MatrixWalk* walks);
@@ -110,6 +111,7 @@ bool Stretcher::ConvertRow(int64_t sourceRow) {
   rowWhite_ = whiteInkless_ && format_.bitCount == 24 &&
               AllBytesWhite(row + 3 * spanFirst_, static_cast<size_t>(3 * spanCount_));
   if (rowWhite_) return true;
+  if (whiteKnown_ && format_.bitCount == 24) return ConvertRowSkippingWhite(row);
   UnpackSpan(format_, row, spanFirst_, spanCount_, palette_, converted_);
   if (!matchRows_) return true;
   if (!whiteKnown_) {
@@ -128,6 +130,32 @@ bool Stretcher::ConvertRow(int64_t sourceRow) {
     int64_t end = i + 1;
     while (end < spanCount_ && !white(converted_ + 4 * end)) ++end;
     ok = ColourStep(transform_, SPACE_RGB, pixel, static_cast<int>(end - i), SPACE_CMYK, stepFlags_) && ok;
+    i = end;
+  }
+  return ok;
+}
+
+// A 24-bit row read straight from the source: white pixels, eight at a time where they come in
+// eights, take white's colour; the runs between them are unpacked and matched.
+bool Stretcher::ConvertRowSkippingWhite(const uint8_t* row) {
+  const uint8_t* source = row + 3 * spanFirst_;
+  const auto white = [&](int64_t i) { return (source[3 * i] & source[3 * i + 1] & source[3 * i + 2]) == 0xFF; };
+  uint64_t whitePair;
+  std::memcpy(&whitePair, whiteOut_, 4);
+  std::memcpy(reinterpret_cast<uint8_t*>(&whitePair) + 4, whiteOut_, 4);
+  bool ok = true;
+  for (int64_t i = 0; i < spanCount_;) {
+    while (i + 8 <= spanCount_ && AllBytesWhite(source + 3 * i, 24)) {
+      for (int k = 0; k < 4; ++k) std::memcpy(converted_ + 4 * i + 8 * k, &whitePair, 8);
+      i += 8;
+    }
+    while (i < spanCount_ && white(i)) std::memcpy(converted_ + 4 * i++, whiteOut_, 4);
+    if (i >= spanCount_) break;
+    int64_t end = i + 1;
+    while (end < spanCount_ && !white(end)) ++end;
+    UnpackSpan(format_, row, spanFirst_ + i, end - i, palette_, converted_ + 4 * i);
+    ok = ColourStep(transform_, SPACE_RGB, converted_ + 4 * i, static_cast<int>(end - i), SPACE_CMYK, stepFlags_) &&
+         ok;
     i = end;
   }
   return ok;

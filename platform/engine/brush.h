@@ -40,6 +40,8 @@ class BrushSampler {
   // Not valid for a brush the engine cannot draw (unknown, or neither solid nor a pattern).
   BrushSampler(const BRUSHOBJ* pbo, const POINTL* origin);
   bool valid() const { return valid_; }
+  // Every position gives the same value.
+  bool solid() const { return pattern_ == nullptr; }
   ULONG At(LONG x, LONG y) const;
 
  private:

@@ -20,7 +20,13 @@ BrushPainter::BrushPainter(SURFOBJ* pso, std::vector<RECTL> clips, const BRUSHOB
       rop3_(rop3 & 0xFF),
       valueMask_(PixelValueMask(pso->iBitmapFormat)),
       usesPattern_(Rop3UsesPattern(rop3)),
-      valid_(!usesPattern_ || brush_.valid()) {}
+      valid_(!usesPattern_ || brush_.valid()),
+      usesDestination_((((rop3_ >> 1) ^ rop3_) & 0x55) != 0) {
+  if (valid_ && !usesDestination_ && (!usesPattern_ || brush_.solid())) {
+    constant_ = true;
+    constantValue_ = ApplyRop3(rop3_, usesPattern_ ? brush_.At(0, 0) : 0, 0, 0) & valueMask_;
+  }
+}
 
 void BrushPainter::Span(LONG y, LONG x0, LONG x1) {
   if (!valid_ || x1 <= x0) return;
@@ -28,15 +34,18 @@ void BrushPainter::Span(LONG y, LONG x0, LONG x1) {
     if (y < clip.top || y >= clip.bottom) continue;
     // Runs go a piece at a time through a row buffer; the destination is read only when the
     // operation uses it (a solid brush copied over the surface does not).
-    const bool usesDestination = (((rop3_ >> 1) ^ rop3_) & 0x55) != 0;
     constexpr LONG kPiece = 256;
     ULONG row[kPiece];
-    for (LONG from = std::max(x0, clip.left), to = std::min(x1, clip.right); from < to; from += kPiece) {
+    const LONG start = std::max(x0, clip.left), end = std::min(x1, clip.right);
+    if (constant_ && end > start) std::fill(row, row + std::min(kPiece, end - start), constantValue_);
+    for (LONG from = start, to = end; from < to; from += kPiece) {
       const LONG count = std::min(kPiece, to - from);
-      if (usesDestination) ReadRow(pso_, from, y, count, row);
-      for (LONG i = 0; i < count; ++i) {
-        const ULONG pattern = usesPattern_ ? brush_.At(from + i, y) : 0;
-        row[i] = ApplyRop3(rop3_, pattern, 0, usesDestination ? row[i] : 0) & valueMask_;
+      if (!constant_) {
+        if (usesDestination_) ReadRow(pso_, from, y, count, row);
+        for (LONG i = 0; i < count; ++i) {
+          const ULONG pattern = usesPattern_ ? brush_.At(from + i, y) : 0;
+          row[i] = ApplyRop3(rop3_, pattern, 0, usesDestination_ ? row[i] : 0) & valueMask_;
+        }
       }
       WriteRow(pso_, from, y, count, row);
     }

@@ -28,6 +28,10 @@ class BrushPainter {
   ULONG valueMask_;
   bool usesPattern_;
   bool valid_;
+  bool usesDestination_;
+  // The value every pixel takes when it depends neither on the destination nor on the position.
+  bool constant_ = false;
+  ULONG constantValue_ = 0;
 };
 
 }  // namespace vdplatform::engine

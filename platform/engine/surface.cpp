@@ -2,6 +2,7 @@
 // erasing.
 #include "platform/engine/surface.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <new>
@@ -159,10 +160,17 @@ BOOL EngEraseSurface(SURFOBJ* pso, RECTL* prcl, ULONG iColor) {
     const auto* first = static_cast<const BYTE*>(pso->pvScan0) + static_cast<ptrdiff_t>(area.top) * pso->lDelta;
     const size_t offset = static_cast<size_t>(area.left) * static_cast<size_t>(bits / 8);
     const size_t bytes = static_cast<size_t>(area.right - area.left) * static_cast<size_t>(bits / 8);
+    // A colour of equal bytes (white, black) is set rather than copied.
+    const bool sameBytes =
+        wholeBytes && std::all_of(first + offset, first + offset + bytes, [&](BYTE b) { return b == first[offset]; });
     for (LONG y = area.top + 1; y < area.bottom; ++y) {
       if (wholeBytes) {
         BYTE* target = static_cast<BYTE*>(pso->pvScan0) + static_cast<ptrdiff_t>(y) * pso->lDelta;
-        std::memcpy(target + offset, first + offset, bytes);
+        if (sameBytes) {
+          std::memset(target + offset, first[offset], bytes);
+        } else {
+          std::memcpy(target + offset, first + offset, bytes);
+        }
       } else {
         WriteRow(pso, area.left, y, area.right - area.left, row.data());
       }

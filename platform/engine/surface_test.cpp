@@ -53,10 +53,11 @@ TEST(EngineSurface, EraseWritesPixelValuesInEachFormatsLayout) {
 TEST(EngineSurface, EraseFillsEveryRowOfTheAreaAndNothingAround) {
   for (const auto& c : kLayouts) {
     SCOPED_TRACE(c.name);
-    for (const bool topDown : {true, false}) {
+    // A value of unequal bytes, and all bits set (white on the colour formats).
+    for (const ULONG value : {c.pixels.front(), vdplatform::engine::PixelValueMask(c.format)}) {
+      const bool topDown = value == c.pixels.front();
       TestBitmap bitmap(c.format, 20, 6, topDown);
       RECTL area{3, 1, 14, 5};
-      const ULONG value = c.pixels.front();
       ASSERT_TRUE(EngEraseSurface(bitmap.so(), &area, value));
       for (LONG y = 0; y < 6; ++y) {
         for (LONG x = 0; x < 20; ++x) {
