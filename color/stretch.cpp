@@ -18,6 +18,13 @@ namespace {
 
 int64_t Abs(int64_t v) { return v < 0 ? -v : v; }
 
+// True when the 24 bytes of eight 24-bit pixels are all 0xFF.
+inline bool EightPixelsWhite(const uint8_t* bytes) {
+  uint64_t w[3];
+  std::memcpy(w, bytes, 24);
+  return (w[0] & w[1] & w[2]) == ~uint64_t{0};
+}
+
 // True when every byte is 0xFF, looked at 32 bytes at a time.
 bool AllBytesWhite(const uint8_t* bytes, size_t count) {
   size_t i = 0;
@@ -145,7 +152,7 @@ bool Stretcher::ConvertRowSkippingWhite(const uint8_t* row) {
   std::memcpy(reinterpret_cast<uint8_t*>(&whitePair) + 4, whiteOut_, 4);
   bool ok = true;
   for (int64_t i = 0; i < spanCount_;) {
-    while (i + 8 <= spanCount_ && AllBytesWhite(source + 3 * i, 24)) {
+    while (i + 8 <= spanCount_ && EightPixelsWhite(source + 3 * i)) {
       for (int k = 0; k < 4; ++k) std::memcpy(converted_ + 4 * i + 8 * k, &whitePair, 8);
       i += 8;
     }
