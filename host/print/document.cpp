@@ -24,8 +24,10 @@ namespace {
 // The largest input file read (a PDF of many pages or a large picture).
 constexpr size_t kMaxDocumentBytes = size_t{512} << 20;
 constexpr int kStripRows = 256;
-// Text: 10-point monospaced type, tabs every 8 columns.
+// Text: 10-point monospaced type, tabs every 8 columns, at least half an inch from each edge
+// of the paper (a tenth of the paper's side on small papers).
 constexpr int kTextPoints = 10;
+constexpr int kTextMarginPoints = 36;
 constexpr int kTabColumns = 8;
 constexpr const char16_t* kTextFace = u"DejaVu Sans Mono";
 
@@ -173,8 +175,19 @@ class TextDocument : public Document {
       return false;
     }
     lineHeight_ = metrics.tmHeight + metrics.tmExternalLeading;
-    const size_t columns = static_cast<size_t>(std::max(1, area.width / static_cast<int>(metrics.tmAveCharWidth)));
-    const size_t rows = static_cast<size_t>(std::max(1, area.height / lineHeight_));
+    // The text block inside the printable area: the margins the printer leaves count.
+    // (A device that does not tell its paper size prints on the whole paper.)
+    const int paperWidth = std::max(area.paperWidth, area.offsetX + area.width);
+    const int paperHeight = std::max(area.paperHeight, area.offsetY + area.height);
+    const int marginX = std::min(kTextMarginPoints * area.dpiX / 72, paperWidth / 10);
+    const int marginY = std::min(kTextMarginPoints * area.dpiY / 72, paperHeight / 10);
+    left_ = std::max(0, marginX - area.offsetX);
+    top_ = std::max(0, marginY - area.offsetY);
+    const int right = std::max(0, marginX - (paperWidth - area.offsetX - area.width));
+    const int bottom = std::max(0, marginY - (paperHeight - area.offsetY - area.height));
+    const int width = std::max(0, area.width - left_ - right), height = std::max(0, area.height - top_ - bottom);
+    const size_t columns = static_cast<size_t>(std::max(1, width / static_cast<int>(metrics.tmAveCharWidth)));
+    const size_t rows = static_cast<size_t>(std::max(1, height / lineHeight_));
     pages_ = LayoutText(text_, columns, rows);
     return true;
   }
@@ -184,9 +197,9 @@ class TextDocument : public Document {
     HGDIOBJ old = SelectObject(hdc, font_);
     SetBkMode(hdc, TRANSPARENT);
     SetTextColor(hdc, 0);
-    int y = 0;
+    int y = top_;
     for (const std::u16string& line : pages_[index]) {
-      if (!line.empty()) TextOutW(hdc, 0, y, line.c_str(), static_cast<int>(line.size()));
+      if (!line.empty()) TextOutW(hdc, left_, y, line.c_str(), static_cast<int>(line.size()));
       y += lineHeight_;
     }
     SelectObject(hdc, old);
@@ -201,6 +214,7 @@ class TextDocument : public Document {
   std::u16string text_;
   HFONT font_ = nullptr;
   int lineHeight_ = 0;
+  int left_ = 0, top_ = 0;  // of the text block in the printable area
   std::vector<TextPage> pages_;
 };
 
@@ -251,13 +265,15 @@ std::vector<TextPage> LayoutText(const std::u16string& text, size_t columns, siz
       pages.emplace_back();
       continue;
     }
+    // A full line wraps when more follows on it, so that a line exactly as wide as the page
+    // takes one row.
+    if (line.size() >= columns) endLine();
     if (c == u'\t') {
       do line.push_back(u' ');
       while (line.size() % kTabColumns != 0 && line.size() < columns);
     } else {
       line.push_back(c);
     }
-    if (line.size() >= columns) endLine();
   }
   if (!line.empty()) endLine();
   return pages;

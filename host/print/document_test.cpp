@@ -180,6 +180,16 @@ TEST_F(DocumentPrinting, TextLeavesInkAndBlankLinesDoNot) {
   const std::vector<Picture> pages = Print(*document, false);
   ASSERT_FALSE(pages.empty());
   EXPECT_NE(Dump(pages[0]).find('#'), std::string::npos) << Dump(pages[0]);
+  // The text block keeps its margin, a tenth of this small paper (4 x 3 pixels; the full block
+  // glyph reaches one pixel left of its origin): without it the ink starts at 0, 0.
+  int firstX = kPageWidth, firstY = kPageHeight;
+  for (int y = 0; y < kPageHeight; ++y) {
+    for (int x = 0; x < kPageWidth; ++x) {
+      if (pages[0][y][x] == '#') firstX = std::min(firstX, x), firstY = std::min(firstY, y);
+    }
+  }
+  EXPECT_EQ(firstX, kPageWidth / 10 - 1) << Dump(pages[0]);
+  EXPECT_EQ(firstY, kPageHeight / 10) << Dump(pages[0]);
 }
 
 TEST(TextLayout, LinesWrapTabsAlignFormFeedsStartPages) {
@@ -193,6 +203,7 @@ TEST(TextLayout, LinesWrapTabsAlignFormFeedsStartPages) {
       {"empty text is one empty page", u"", 10, 3, {{}}},
       {"lines and carriage returns", u"ab\r\ncd\n", 10, 3, {{u"ab", u"cd"}}},
       {"a long line wraps", u"abcdefg", 3, 5, {{u"abc", u"def", u"g"}}},
+      {"a line as wide as the page takes one row", u"abc\nde\nabcdef\n", 3, 5, {{u"abc", u"de", u"abc", u"def"}}},
       {"rows fill a page, then the next", u"1\n2\n3\n", 2, 2, {{u"1", u"2"}, {u"3"}}},
       {"tab to the next multiple of 8", u"a\tb", 20, 2, {{u"a       b"}}},
       {"form feed starts a page", u"a\fb", 10, 5, {{u"a"}, {u"b"}}},
