@@ -161,8 +161,7 @@ bool Stretcher::ConvertRowSkippingWhite(const uint8_t* row) {
     int64_t end = i + 1;
     while (end < spanCount_ && !white(end)) ++end;
     UnpackSpan(format_, row, spanFirst_ + i, end - i, palette_, converted_ + 4 * i);
-    ok = ColourStep(transform_, SPACE_RGB, converted_ + 4 * i, static_cast<int>(end - i), SPACE_CMYK, stepFlags_) &&
-         ok;
+    ok = ColourStep(transform_, SPACE_RGB, converted_ + 4 * i, static_cast<int>(end - i), SPACE_CMYK, stepFlags_) && ok;
     i = end;
   }
   return ok;
