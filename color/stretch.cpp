@@ -18,13 +18,6 @@ namespace {
 
 int64_t Abs(int64_t v) { return v < 0 ? -v : v; }
 
-// True when the 24 bytes of eight 24-bit pixels are all 0xFF.
-inline bool EightPixelsWhite(const uint8_t* bytes) {
-  uint64_t w[3];
-  std::memcpy(w, bytes, 24);
-  return (w[0] & w[1] & w[2]) == ~uint64_t{0};
-}
-
 // True when every byte is 0xFF, looked at 32 bytes at a time.
 bool AllBytesWhite(const uint8_t* bytes, size_t count) {
   size_t i = 0;
@@ -76,7 +69,7 @@ class Stretcher {
 
  private:
   bool ConvertRow(int64_t sourceRow);
-  bool ConvertRowSkippingWhite(const uint8_t* row);
+  bool ConvertRowWithKnownColours(const uint8_t* row);
   void ScreenRow(int64_t pageRow, MatrixWalk* walks);
   template <int kFirst>
   void ScreenChannels(int64_t pageRow, MatrixWalk* walks);
@@ -95,10 +88,13 @@ class Stretcher {
 
   uint32_t stepFlags_ = 0;
   bool matchRows_ = false;
-  // White (255, 255, 255, 0) as the colour step turns it out: runs of white in a row take it
-  // without going through the step again (pages are mostly paper).
+  // White (255, 255, 255, 0) and black (0, 0, 0, 0) as the colour step turns them out: such
+  // pixels take them without going through the step again (pages are mostly paper, and text
+  // mostly black).
   bool whiteKnown_ = false;
   uint8_t whiteOut_[4] = {};
+  bool blackKnown_ = false;
+  uint8_t blackOut_[4] = {};
   // White inks nothing, and the row last converted was white all along its span (24-bit
   // sources): its destination rows are written without converting or screening.
   bool whiteInkless_ = false;
@@ -118,7 +114,7 @@ bool Stretcher::ConvertRow(int64_t sourceRow) {
   rowWhite_ = whiteInkless_ && format_.bitCount == 24 &&
               AllBytesWhite(row + 3 * spanFirst_, static_cast<size_t>(3 * spanCount_));
   if (rowWhite_) return true;
-  if (whiteKnown_ && format_.bitCount == 24) return ConvertRowSkippingWhite(row);
+  if (whiteKnown_ && format_.bitCount == 24) return ConvertRowWithKnownColours(row);
   UnpackSpan(format_, row, spanFirst_, spanCount_, palette_, converted_);
   if (!matchRows_) return true;
   if (!whiteKnown_) {
@@ -142,24 +138,50 @@ bool Stretcher::ConvertRow(int64_t sourceRow) {
   return ok;
 }
 
-// A 24-bit row read straight from the source: white pixels, eight at a time where they come in
-// eights, take white's colour; the runs between them are unpacked and matched.
-bool Stretcher::ConvertRowSkippingWhite(const uint8_t* row) {
+// A 24-bit row read straight from the source: white and black pixels take their known colours,
+// eight at a time where a group of eight is all white or all black; the runs of other pixels
+// are unpacked and matched.
+bool Stretcher::ConvertRowWithKnownColours(const uint8_t* row) {
+  enum Kind { kOther, kWhite, kBlack };
   const uint8_t* source = row + 3 * spanFirst_;
-  const auto white = [&](int64_t i) { return (source[3 * i] & source[3 * i + 1] & source[3 * i + 2]) == 0xFF; };
-  uint64_t whitePair;
+  const auto kind = [&](int64_t i) {
+    const uint8_t* p = source + 3 * i;
+    if ((p[0] & p[1] & p[2]) == 0xFF) return kWhite;
+    if (blackKnown_ && (p[0] | p[1] | p[2]) == 0) return kBlack;
+    return kOther;
+  };
+  uint64_t whitePair, blackPair;
   std::memcpy(&whitePair, whiteOut_, 4);
   std::memcpy(reinterpret_cast<uint8_t*>(&whitePair) + 4, whiteOut_, 4);
+  std::memcpy(&blackPair, blackOut_, 4);
+  std::memcpy(reinterpret_cast<uint8_t*>(&blackPair) + 4, blackOut_, 4);
+  const auto fillEight = [&](int64_t i, uint64_t pair) {
+    for (int k = 0; k < 4; ++k) std::memcpy(converted_ + 4 * i + 8 * k, &pair, 8);
+  };
   bool ok = true;
   for (int64_t i = 0; i < spanCount_;) {
-    while (i + 8 <= spanCount_ && EightPixelsWhite(source + 3 * i)) {
-      for (int k = 0; k < 4; ++k) std::memcpy(converted_ + 4 * i + 8 * k, &whitePair, 8);
-      i += 8;
+    if (i + 8 <= spanCount_) {
+      uint64_t w[3];
+      std::memcpy(w, source + 3 * i, 24);
+      if ((w[0] & w[1] & w[2]) == ~uint64_t{0}) {
+        fillEight(i, whitePair);
+        i += 8;
+        continue;
+      }
+      if (blackKnown_ && (w[0] | w[1] | w[2]) == 0) {
+        fillEight(i, blackPair);
+        i += 8;
+        continue;
+      }
     }
-    while (i < spanCount_ && white(i)) std::memcpy(converted_ + 4 * i++, whiteOut_, 4);
-    if (i >= spanCount_) break;
+    const Kind first = kind(i);
+    if (first != kOther) {
+      std::memcpy(converted_ + 4 * i, first == kWhite ? whiteOut_ : blackOut_, 4);
+      ++i;
+      continue;
+    }
     int64_t end = i + 1;
-    while (end < spanCount_ && !white(end)) ++end;
+    while (end < spanCount_ && kind(end) == kOther) ++end;
     UnpackSpan(format_, row, spanFirst_ + i, end - i, palette_, converted_ + 4 * i);
     ok = ColourStep(transform_, SPACE_RGB, converted_ + 4 * i, static_cast<int>(end - i), SPACE_CMYK, stepFlags_) && ok;
     i = end;
@@ -252,6 +274,8 @@ DWORD Stretcher::Run() {
     std::memcpy(whiteOut_, "\xFF\xFF\xFF\x00", 4);
     whiteKnown_ = ColourStep(transform_, SPACE_RGB, whiteOut_, 1, SPACE_CMYK, stepFlags_);
     whiteInkless_ = whiteKnown_ && std::memcmp(whiteOut_, "\0\0\0\0", 4) == 0;
+    std::memset(blackOut_, 0, 4);
+    blackKnown_ = ColourStep(transform_, SPACE_RGB, blackOut_, 1, SPACE_CMYK, stepFlags_);
   }
 
   srcW_ = Abs(int64_t{src_.right} - src_.left);

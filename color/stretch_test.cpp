@@ -395,7 +395,7 @@ TEST_F(StretchTest, EveryBitFollowsTheThresholdRule) {
 
 TEST_F(StretchTest, WhiteRowsAndWhiteRunsPrintAsTheColourStepGivesThem) {
   // Colour-matched rows that are white all along, white with a few coloured pixels (black among
-  // them), and coloured throughout; each bit is checked against the complement transform's rule
+  // them), black runs, and coloured throughout; each bit is checked against the complement transform's rule
   // (white inks nothing, black is pure K) for 1:1, stretched, inverted and grey output.
   const LONG w = 45, h = 6;
   Dib dib(w, -h, 24);
@@ -404,6 +404,8 @@ TEST_F(StretchTest, WhiteRowsAndWhiteRunsPrintAsTheColourStepGivesThem) {
   auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
   for (LONG x : {0, 17, 18, 40}) dib.SetRgb24(x, 1, 0, 0, 0);
   for (LONG x : {5, 33}) dib.SetRgb24(x, 1, 200, 30, 90);
+  for (LONG x = 8; x < 31; ++x) dib.SetRgb24(x, 2, 0, 0, 0);  // black, eight at a time and alone
+  dib.SetRgb24(20, 2, 10, 0, 0);
   for (LONG y : {3, 4}) {
     for (LONG x = 0; x < w; ++x) {
       dib.SetRgb24(x, y, static_cast<uint8_t>(next()), static_cast<uint8_t>(next()), static_cast<uint8_t>(next()));

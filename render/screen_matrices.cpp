@@ -206,10 +206,27 @@ const std::array<ScreenDesign, 4>& ScreenSourceDesigns(ScreenSource source) {
   }
 }
 
+// Each source is built the first time it is asked for (a job at 600 dpi never needs the
+// 600 x 1200 tiles).
 const ScreenSourceTiles& BuiltInScreenSource(ScreenSource source) {
-  static const ScreenSourceTiles kTiles[4] = {Build(ScreenSource::kColorStandard), Build(ScreenSource::kColor600x1200),
-                                              Build(ScreenSource::kMonoStandard), Build(ScreenSource::kMono600x1200)};
-  return kTiles[static_cast<int>(source)];
+  switch (source) {
+    case ScreenSource::kColorStandard: {
+      static const ScreenSourceTiles tiles = Build(ScreenSource::kColorStandard);
+      return tiles;
+    }
+    case ScreenSource::kColor600x1200: {
+      static const ScreenSourceTiles tiles = Build(ScreenSource::kColor600x1200);
+      return tiles;
+    }
+    case ScreenSource::kMonoStandard: {
+      static const ScreenSourceTiles tiles = Build(ScreenSource::kMonoStandard);
+      return tiles;
+    }
+    case ScreenSource::kMono600x1200:
+      break;
+  }
+  static const ScreenSourceTiles tiles = Build(ScreenSource::kMono600x1200);
+  return tiles;
 }
 
 }  // namespace vdrender

@@ -30,6 +30,20 @@ constexpr uint8_t kMarkerEscape = 0xFF;
 constexpr uint8_t kMarkerStripeEnd = 0x02;  // SDNORM
 constexpr size_t kShortestInkedStripe = 4;
 
+// Whether any byte is set, looked at eight bytes at a time.
+bool AnyInk(const uint8_t* bytes, size_t count) {
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    if (word != 0) return true;
+  }
+  for (; i < count; ++i) {
+    if (bytes[i] != 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 struct PlaneEncoder::State {
@@ -89,9 +103,7 @@ void PlaneEncoder::EncodeLine(const BYTE* line) {
   } else {
     std::fill(current.begin(), current.end(), 0);
   }
-  if (!stripeHasInk_) {
-    stripeHasInk_ = std::any_of(current.begin(), current.end(), [](uint8_t b) { return b != 0; });
-  }
+  if (!stripeHasInk_) stripeHasInk_ = AnyInk(current.data(), current.size());
   unsigned char* previous = linesEncoded_ >= 1 ? lines_[(linesEncoded_ + 2) % 3].data() : nullptr;
   unsigned char* beforePrevious = linesEncoded_ >= 2 ? lines_[(linesEncoded_ + 1) % 3].data() : nullptr;
   jbg85_enc_lineout(&state_->encoder, current.data(), previous, beforePrevious);
