@@ -47,6 +47,13 @@ namespace fs = std::filesystem;
 constexpr const char* kProfile = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
 constexpr int kStripRows = 256;
 
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 double CpuSeconds() {
   timespec t;
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -249,15 +256,21 @@ int main(int argc, char** argv) {
     SelectObject(dc, old);
   };
 
+  // Each run times the reference and the pages one after the other; a page's ratio is the median
+  // of its runs' ratios, each against the reference of the same run (the machine's speed drifts
+  // between runs more than within one).
   double reference = 1e30, photoTime = 1e30, textTime = 1e30;
+  std::vector<double> photoRatios, textRatios;
   long photoPeak = 0;
   size_t photoBytes = 0, textBytes = 0;
   uint64_t photoHash = 0, textHash = 0;
   for (int run = 0; run < runs; ++run) {
-    reference = std::min(reference, Reference(photo, width, height));
+    const double runReference = Reference(photo, width, height);
+    reference = std::min(reference, runReference);
     if (only != "text") {
       const Printed p = PrintPage(printer, dm, drawPhoto);
       photoTime = std::min(photoTime, p.seconds);
+      photoRatios.push_back(p.seconds / runReference);
       photoPeak = std::max(photoPeak, p.peakGrowthKb);
       photoBytes = p.bytes;
       photoHash = p.streamHash;
@@ -265,20 +278,23 @@ int main(int argc, char** argv) {
     if (only != "photo") {
       const Printed t = PrintPage(printer, dm, drawText);
       textTime = std::min(textTime, t.seconds);
+      textRatios.push_back(t.seconds / runReference);
       textBytes = t.bytes;
       textHash = t.streamHash;
     }
   }
   DeleteObject(font);
-  std::printf("reference (LittleCMS + jbigkit, four planes): %.3f s\n", reference);
+  std::printf(
+      "reference (LittleCMS + jbigkit, four planes): %.3f s; times are the best of %d runs, ratios the median\n",
+      reference, runs);
   if (only != "text")
     std::printf(
-        "photo page: %.3f s, %zu bytes (stream %016llx), ratio %.2f (goal <= 0.60), peak memory growth %.1f MB "
+        "photo page: %.3f s, %zu bytes (stream %016llx), ratio %.3f (goal <= 0.60), peak memory growth %.1f MB "
         "(goal <= 64)\n",
-        photoTime, photoBytes, static_cast<unsigned long long>(photoHash), photoTime / reference, photoPeak / 1024.0);
+        photoTime, photoBytes, static_cast<unsigned long long>(photoHash), Median(photoRatios), photoPeak / 1024.0);
   if (only != "photo")
-    std::printf("text page:  %.3f s, %zu bytes (stream %016llx), ratio %.2f (goal <= 0.15)\n", textTime, textBytes,
-                static_cast<unsigned long long>(textHash), textTime / reference);
+    std::printf("text page:  %.3f s, %zu bytes (stream %016llx), ratio %.3f (goal <= 0.15)\n", textTime, textBytes,
+                static_cast<unsigned long long>(textHash), Median(textRatios));
   vdcore::FreeDataCache();
   vdplatform::ResetMachine();
   fs::remove_all(root);

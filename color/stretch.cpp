@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "color/color_step.h"
 #include "color/dib_source.h"
@@ -17,6 +19,9 @@ namespace vdcolor {
 namespace {
 
 int64_t Abs(int64_t v) { return v < 0 ? -v : v; }
+
+// Shortest white stretch written as blank bits rather than screened with its row.
+constexpr int64_t kWorthySkip = 64;
 
 // True when every byte is 0xFF, looked at 32 bytes at a time.
 bool AllBytesWhite(const uint8_t* bytes, size_t count) {
@@ -99,6 +104,10 @@ class Stretcher {
   // sources): its destination rows are written without converting or screening.
   bool whiteInkless_ = false;
   bool rowWhite_ = false;
+  // Stretches of the converted row (source columns from spanFirst_, half open) that are white
+  // in whole groups of eight, when white inks nothing: 1:1 stretches write them as blank bits
+  // instead of screening them. Only stretches long enough to be worth a separate call.
+  std::vector<std::pair<int64_t, int64_t>> whiteStretches_;
   uint8_t palette_[256 * 4] = {};
   uint64_t stepX_ = 0, halfX_ = 0;
   int64_t srcW_ = 0, srcMinX_ = 0, srcMinY_ = 0, srcH_ = 0;
@@ -158,6 +167,21 @@ bool Stretcher::ConvertRowWithKnownColours(const uint8_t* row) {
   const auto fillEight = [&](int64_t i, uint64_t pair) {
     for (int k = 0; k < 4; ++k) std::memcpy(converted_ + 4 * i + 8 * k, &pair, 8);
   };
+  whiteStretches_.clear();
+  const auto dropShortStretch = [&] {
+    if (!whiteStretches_.empty() && whiteStretches_.back().second - whiteStretches_.back().first < kWorthySkip) {
+      whiteStretches_.pop_back();
+    }
+  };
+  const auto noteWhite = [&](int64_t i) {
+    if (!whiteInkless_ || tiles_ == nullptr) return;
+    if (!whiteStretches_.empty() && whiteStretches_.back().second == i) {
+      whiteStretches_.back().second = i + 8;
+    } else {
+      dropShortStretch();
+      whiteStretches_.emplace_back(i, i + 8);
+    }
+  };
   bool ok = true;
   for (int64_t i = 0; i < spanCount_;) {
     if (i + 8 <= spanCount_) {
@@ -165,6 +189,7 @@ bool Stretcher::ConvertRowWithKnownColours(const uint8_t* row) {
       std::memcpy(w, source + 3 * i, 24);
       if ((w[0] & w[1] & w[2]) == ~uint64_t{0}) {
         fillEight(i, whitePair);
+        noteWhite(i);
         i += 8;
         continue;
       }
@@ -186,6 +211,7 @@ bool Stretcher::ConvertRowWithKnownColours(const uint8_t* row) {
     ok = ColourStep(transform_, SPACE_RGB, converted_ + 4 * i, static_cast<int>(end - i), SPACE_CMYK, stepFlags_) && ok;
     i = end;
   }
+  dropShortStretch();
   return ok;
 }
 
@@ -222,8 +248,31 @@ void Stretcher::ScreenOneToOne(int64_t pageRow, MatrixWalk* walks) {
     thresholds[k] = tile;
   }
   const int64_t first = srcMinX_ - spanFirst_ + (int64_t{clip_.left} - dst_.left);
-  ScreenContiguousSpan(converted_ + 4 * first, count, out, clip_.left & 7, thresholds,
-                       (flags_ & TCF_INVERT_BITS) ? 0xFF : 0x00, inkedBits_);
+  const uint8_t invert = (flags_ & TCF_INVERT_BITS) ? 0xFF : 0x00;
+  // The piece of the clip's span from offset `from` to `to`: screened, or blank.
+  const auto piece = [&](int64_t from, int64_t to, bool blank) {
+    if (to <= from) return;
+    const int64_t x = int64_t{clip_.left} + from;
+    const ptrdiff_t byte = static_cast<ptrdiff_t>(x / 8 - clip_.left / 8);
+    uint8_t* const at[4] = {out[0] + byte, out[1] + byte, out[2] + byte, out[3] + byte};
+    if (blank) {
+      FillSpanBits(to - from, at, 0, static_cast<int>(x & 7), invert);
+      return;
+    }
+    const uint8_t* const levels[4] = {thresholds[0] + from, thresholds[1] + from, thresholds[2] + from,
+                                      thresholds[3] + from};
+    ScreenContiguousSpan(converted_ + 4 * (first + from), to - from, at, static_cast<int>(x & 7), levels, invert,
+                         inkedBits_);
+  };
+  int64_t done = 0;
+  for (const auto& [begin, end] : whiteStretches_) {
+    const int64_t from = std::max(begin - first, done), to = std::min(end - first, count);
+    if (to <= from) continue;
+    piece(done, from, false);
+    piece(from, to, true);
+    done = to;
+  }
+  piece(done, count, false);
 }
 
 // Screens the clip's span of one destination row into planes kFirst..3. The bits of the first

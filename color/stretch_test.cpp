@@ -395,9 +395,9 @@ TEST_F(StretchTest, EveryBitFollowsTheThresholdRule) {
 
 TEST_F(StretchTest, WhiteRowsAndWhiteRunsPrintAsTheColourStepGivesThem) {
   // Colour-matched rows that are white all along, white with a few coloured pixels (black among
-  // them), black runs, and coloured throughout; each bit is checked against the complement transform's rule
-  // (white inks nothing, black is pure K) for 1:1, stretched, inverted and grey output.
-  const LONG w = 45, h = 6;
+  // them) and long white stretches, black runs, and coloured throughout; each bit is checked against the complement
+  // transform's rule (white inks nothing, black is pure K) for 1:1, stretched, inverted and grey output.
+  const LONG w = 150, h = 6;
   Dib dib(w, -h, 24);
   std::fill(dib.bits.begin(), dib.bits.end(), 0xFF);
   uint32_t seed = 3;
@@ -424,10 +424,11 @@ TEST_F(StretchTest, WhiteRowsAndWhiteRunsPrintAsTheColourStepGivesThem) {
     bool grey;
     RECTL clip;
   } cases[] = {
-      {"1:1", w, 0, false, {3, 0, 43, h}},
-      {"stretched twice", 2 * w, 0, false, {7, 0, 83, h}},
+      {"1:1", w, 0, false, {3, 0, 147, h}},
+      {"1:1, the clip starting and ending in white stretches", w, 0, false, {70, 0, 139, h}},
+      {"stretched twice", 2 * w, 0, false, {7, 0, 283, h}},
       {"1:1, inverted", w, TCF_INVERT_BITS, false, {0, 0, w, h}},
-      {"grey", w, 0, true, {2, 0, 41, h}},
+      {"grey", w, 0, true, {2, 0, 141, h}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
