@@ -122,9 +122,12 @@ class PdfDocument : public Document {
     const double xres = area.dpiX * scale, yres = area.dpiY * scale;
     const int width = static_cast<int>(std::ceil(widthAt1 * scale));
     const int height = static_cast<int>(std::ceil(heightAt1 * scale));
+    // Rendered at the printer's resolution without anti-aliasing: the printer's screens make the
+    // tones, and grey edge pixels would print as speckles around text and lines (around black
+    // text, in colour toners).
     poppler::page_renderer renderer;
-    renderer.set_render_hint(poppler::page_renderer::antialiasing, true);
-    renderer.set_render_hint(poppler::page_renderer::text_antialiasing, true);
+    renderer.set_render_hint(poppler::page_renderer::antialiasing, false);
+    renderer.set_render_hint(poppler::page_renderer::text_antialiasing, false);
     renderer.set_image_format(poppler::image::format_rgb24);
     const size_t stride = DibStride(width);
     std::vector<uint8_t> strip;

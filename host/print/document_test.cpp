@@ -172,6 +172,20 @@ TEST_F(DocumentPrinting, PicturesAndPdfPagesLandWhereTheirInkIs) {
   }
 }
 
+// PDF pages are rendered without anti-aliasing: a slanted edge prints black or white, never the
+// greys the printer would screen into speckles (around black text, in colour toners).
+TEST_F(DocumentPrinting, PdfEdgesAreBlackOrWhite) {
+  std::string error;
+  std::unique_ptr<Document> document =
+      LoadDocument(WriteFile("slant.pdf", PdfFile(400, 300, {"0 0 0 rg 0 0 m 400 0 l 0 300 l f"})), error);
+  ASSERT_TRUE(document) << error;
+  const std::vector<Picture> pages = Print(*document, true);
+  ASSERT_EQ(pages.size(), 1u);
+  const std::string picture = Dump(pages[0]);
+  EXPECT_NE(picture.find('#'), std::string::npos) << picture;
+  EXPECT_EQ(picture.find('?'), std::string::npos) << picture;
+}
+
 TEST_F(DocumentPrinting, TextLeavesInkAndBlankLinesDoNot) {
   std::string error;
   std::unique_ptr<Document> document = LoadDocument(WriteFile("text.txt", "\xe2\x96\x88\n\n"), error);  // a full block
