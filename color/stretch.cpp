@@ -75,6 +75,7 @@ class Stretcher {
  private:
   bool ConvertRow(int64_t sourceRow);
   bool ConvertRowWithKnownColours(const uint8_t* row);
+  void ClipRowStarts(int64_t pageRow, uint8_t* out[4]) const;
   void ScreenRow(int64_t pageRow, MatrixWalk* walks);
   template <int kFirst>
   void ScreenChannels(int64_t pageRow, MatrixWalk* walks);
@@ -94,8 +95,8 @@ class Stretcher {
   uint32_t stepFlags_ = 0;
   bool matchRows_ = false;
   // White (255, 255, 255, 0) and black (0, 0, 0, 0) as the colour step turns them out: such
-  // pixels take them without going through the step again (pages are mostly paper, and text
-  // mostly black).
+  // pixels of 24-bit rows take them without going through the step again (pages are mostly
+  // paper, and text mostly black).
   bool whiteKnown_ = false;
   uint8_t whiteOut_[4] = {};
   bool blackKnown_ = false;
@@ -126,25 +127,7 @@ bool Stretcher::ConvertRow(int64_t sourceRow) {
   if (whiteKnown_ && format_.bitCount == 24) return ConvertRowWithKnownColours(row);
   UnpackSpan(format_, row, spanFirst_, spanCount_, palette_, converted_);
   if (!matchRows_) return true;
-  if (!whiteKnown_) {
-    return ColourStep(transform_, SPACE_RGB, converted_, static_cast<int>(spanCount_), SPACE_CMYK, stepFlags_);
-  }
-  static constexpr uint8_t kWhite[4] = {255, 255, 255, 0};
-  const auto white = [](const uint8_t* pixel) { return std::memcmp(pixel, kWhite, 4) == 0; };
-  bool ok = true;
-  for (int64_t i = 0; i < spanCount_;) {
-    uint8_t* pixel = converted_ + 4 * i;
-    if (white(pixel)) {
-      std::memcpy(pixel, whiteOut_, 4);
-      ++i;
-      continue;
-    }
-    int64_t end = i + 1;
-    while (end < spanCount_ && !white(converted_ + 4 * end)) ++end;
-    ok = ColourStep(transform_, SPACE_RGB, pixel, static_cast<int>(end - i), SPACE_CMYK, stepFlags_) && ok;
-    i = end;
-  }
-  return ok;
+  return ColourStep(transform_, SPACE_RGB, converted_, static_cast<int>(spanCount_), SPACE_CMYK, stepFlags_);
 }
 
 // A 24-bit row read straight from the source: white and black pixels take their known colours,
@@ -215,13 +198,18 @@ bool Stretcher::ConvertRowWithKnownColours(const uint8_t* row) {
   return ok;
 }
 
+// The byte of each plane's stored row for `pageRow` that holds the clip's left edge.
+void Stretcher::ClipRowStarts(int64_t pageRow, uint8_t* out[4]) const {
+  const int64_t storedRow = planes_.height > 0 ? pageRow : Abs(planes_.height) - 1 - pageRow;
+  for (int k = 0; k < 4; ++k) {
+    out[k] = planes_.plane[k] + static_cast<ptrdiff_t>(storedRow) * planes_.rowBytes + clip_.left / 8;
+  }
+}
+
 void Stretcher::ScreenRow(int64_t pageRow, MatrixWalk* walks) {
   if (rowWhite_) {
-    const int64_t storedRow = planes_.height > 0 ? pageRow : Abs(planes_.height) - 1 - pageRow;
     uint8_t* out[4];
-    for (int k = 0; k < 4; ++k) {
-      out[k] = planes_.plane[k] + static_cast<ptrdiff_t>(storedRow) * planes_.rowBytes + clip_.left / 8;
-    }
+    ClipRowStarts(pageRow, out);
     FillSpanBits(int64_t{clip_.right} - clip_.left, out, grey_ ? 3 : 0, clip_.left & 7,
                  (flags_ & TCF_INVERT_BITS) ? 0xFF : 0x00);
   } else if (tiles_ != nullptr) {
@@ -236,13 +224,12 @@ void Stretcher::ScreenRow(int64_t pageRow, MatrixWalk* walks) {
 // A 1:1 stretch: the clip's pixels lie side by side in the converted row, and each matrix row
 // is laid out along the span once per destination row.
 void Stretcher::ScreenOneToOne(int64_t pageRow, MatrixWalk* walks) {
-  const int64_t storedRow = planes_.height > 0 ? pageRow : Abs(planes_.height) - 1 - pageRow;
   const int64_t count = int64_t{clip_.right} - clip_.left;
   const uint8_t flip = ThresholdFlip(screens_.polarity);
   uint8_t* out[4];
+  ClipRowStarts(pageRow, out);
   const uint8_t* thresholds[4];
   for (int k = 0; k < 4; ++k) {
-    out[k] = planes_.plane[k] + static_cast<ptrdiff_t>(storedRow) * planes_.rowBytes + clip_.left / 8;
     uint8_t* tile = tiles_ + k * count;
     TileThresholds(walks[k].Row(), walks[k].Width(), walks[k].XPhase(), flip, tile, count);
     thresholds[k] = tile;
@@ -279,13 +266,10 @@ void Stretcher::ScreenOneToOne(int64_t pageRow, MatrixWalk* walks) {
 // and last byte outside the clip keep their values.
 template <int kFirst>
 void Stretcher::ScreenChannels(int64_t pageRow, MatrixWalk* walks) {
-  const int64_t storedRow = planes_.height > 0 ? pageRow : Abs(planes_.height) - 1 - pageRow;
   const uint8_t invert = (flags_ & TCF_INVERT_BITS) ? 0xFF : 0x00;
   const uint8_t flip = ThresholdFlip(screens_.polarity);
-  uint8_t* out[4] = {};
-  for (int k = kFirst; k < 4; ++k) {
-    out[k] = planes_.plane[k] + static_cast<ptrdiff_t>(storedRow) * planes_.rowBytes + clip_.left / 8;
-  }
+  uint8_t* out[4];
+  ClipRowStarts(pageRow, out);
   ThresholdCursor<kFirst> cursor(walks);
   PlaneBitPacker<kFirst> packer(out, clip_.left & 7, invert, true, inkedBits_);
   uint64_t position = static_cast<uint64_t>(int64_t{clip_.left} - dst_.left) * stepX_ + halfX_;

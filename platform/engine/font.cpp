@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/strings.h"
 #include "platform/engine/freetype.h"
 #include "platform/engine/object_registry.h"
 #include "platform/kernel/virtual_drive.h"
@@ -177,9 +178,7 @@ std::optional<std::u16string> FindInstalledFont(std::u16string_view faceName, bo
     answeredTime = folderTime;
   }
   std::u16string key(faceName);
-  for (char16_t& c : key) {
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-  }
+  for (char16_t& c : key) c = WideToLower(c);
   if (!timeError) {
     auto known = answers.find({key, bold, italic});
     if (known != answers.end()) return known->second;
